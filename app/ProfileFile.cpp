@@ -1,0 +1,179 @@
+#include "ProfileFile.h"
+
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+// One line of the file, split into what the profile functions see.
+struct Line {
+    QByteArray raw;     // the line's bytes without its line end
+    enum Kind { Other, Section, Key } kind = Other;
+    QString name;       // section or key name, blanks around it removed
+    QByteArray value;   // key value bytes, blanks around it removed
+};
+
+QByteArray trimmedBytes(const QByteArray& bytes)
+{
+    qsizetype b = 0;
+    qsizetype e = bytes.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (b < e && blank(bytes[b])) ++b;
+    while (e > b && blank(bytes[e - 1])) --e;
+    return bytes.mid(b, e - b);
+}
+
+Line parseLine(const QByteArray& raw)
+{
+    Line line;
+    line.raw = raw;
+    const QByteArray t = trimmedBytes(raw);
+    if (t.startsWith('[')) {
+        const qsizetype close = t.indexOf(']');
+        line.kind = Line::Section;
+        line.name = textcodec::fromGbk(trimmedBytes(t.mid(1, close < 0 ? -1 : close - 1)));
+        return line;
+    }
+    const qsizetype eq = t.indexOf('=');
+    if (eq > 0) {
+        line.kind = Line::Key;
+        line.name = textcodec::fromGbk(trimmedBytes(t.left(eq)));
+        line.value = trimmedBytes(t.mid(eq + 1));
+    }
+    return line;
+}
+
+QList<Line> readLines(const QString& path, bool* exists = nullptr)
+{
+    QList<Line> lines;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (exists)
+        *exists = opened;
+    if (!opened)
+        return lines;
+    const QByteArray data = file.readAll();
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        lines.append(parseLine(data.mid(start, end - start)));
+        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Index of the first line of the first section with that name, or none.
+std::optional<qsizetype> findSection(const QList<Line>& lines, const QString& section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
+            return i;
+    return std::nullopt;
+}
+
+// Cuts a value to what a 10,240-byte buffer holds, never inside a GBK pair.
+QByteArray cutValue(const QByteArray& value)
+{
+    if (value.size() <= ProfileFile::kMaxValueBytes)
+        return value;
+    qsizetype end = 0;
+    while (end < ProfileFile::kMaxValueBytes) {
+        const bool lead = static_cast<unsigned char>(value[end]) >= 0x81;
+        const qsizetype width = lead ? 2 : 1;
+        if (end + width > ProfileFile::kMaxValueBytes)
+            break;
+        end += width;
+    }
+    return value.left(end);
+}
+
+// A name or value must stay on its line and must not read as something else.
+QString oneLine(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(QChar(0), u' ');
+    return text;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+
+QString ProfileFile::read(const QString& section, const QString& key) const
+{
+    const QList<Line> lines = readLines(m_path);
+    const auto start = findSection(lines, section);
+    if (!start)
+        return {};
+    for (qsizetype i = *start + 1; i < lines.size() && lines[i].kind != Line::Section; ++i)
+        if (lines[i].kind == Line::Key && sameName(lines[i].name, key))
+            return textcodec::fromGbk(cutValue(lines[i].value));
+    return {};
+}
+
+bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const
+{
+    bool existed = false;
+    QList<Line> lines = readLines(m_path, &existed);
+    // A section or key name holding "]" or "=" could not be found again;
+    // the profile functions would write it as it is, so do we, on one line.
+    const QString sectionName = oneLine(section);
+    const QString keyName = oneLine(key);
+    const QByteArray keyLine = textcodec::toGbk(keyName) + '=' + textcodec::toGbk(oneLine(value));
+
+    const auto start = findSection(lines, sectionName);
+    if (!start) {
+        Line header;
+        header.raw = '[' + textcodec::toGbk(sectionName) + ']';
+        Line entry;
+        entry.raw = keyLine;
+        lines.append(header);
+        lines.append(entry);
+    } else {
+        qsizetype lastContent = *start;
+        bool replaced = false;
+        for (qsizetype i = *start + 1; i < lines.size() && lines[i].kind != Line::Section; ++i) {
+            if (lines[i].kind == Line::Key && sameName(lines[i].name, keyName)) {
+                lines[i].raw = keyLine;
+                replaced = true;
+                break;
+            }
+            if (!trimmedBytes(lines[i].raw).isEmpty())
+                lastContent = i;
+        }
+        if (!replaced) {
+            Line entry;
+            entry.raw = keyLine;
+            lines.insert(lastContent + 1, entry);
+        }
+    }
+
+    QByteArray data;
+    for (const Line& line : lines)
+        data += line.raw + "\r\n";
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(data);
+    if (!file.commit())
+        return false;
+    if (!existed)
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
