@@ -1,9 +1,10 @@
 #pragma once
-// 窗口_条码枪设置: shows the handheld scanner's configuration codes, one per
+// 窗口_条码枪设置 (ScannerSetupWindow): shows the handheld scanner's configuration codes, one per
 // button, and a text box that receives whatever the scanner types, so the
 // clerk can set the scanner up by scanning the screen and try it at once.
 // A self-test code beside them checks that the scanner types what the
-// scanning station needs. The window keeps nothing between openings.
+// scanning station needs, and the station's command barcodes are shown
+// with their captions. The window keeps nothing between openings.
 #include "scanner_setup/ScanSelfTest.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,12 @@ class QPushButton;
 class PictureBox;
 struct SetupCode;
 
-class 窗口_条码枪设置 : public QDialog {
+class ScannerSetupWindow : public QDialog {
+    Q_OBJECT
 public:
     // pictureDirectory holds sd.png and zd.png: the program directory.
-    explicit 窗口_条码枪设置(QWidget* owner = nullptr,
-                             const QString& pictureDirectory = QCoreApplication::applicationDirPath());
+    explicit ScannerSetupWindow(QWidget* owner = nullptr,
+                                const QString& pictureDirectory = QCoreApplication::applicationDirPath());
 
     // How long the scanner must be quiet before the self-test judges what
     // arrived; only then can a missing Enter be told apart from a slow one.
@@ -35,7 +37,8 @@ protected:
 
 private:
     void showCommandCode(const SetupCode& code);
-    void showPictureFile(const QString& fileName);
+    void showPictureFile(const QString& fileName, const QString& purpose);
+    void showPurpose(const QString& purpose, bool dangerous);
     void startSelfTest();
     void stopSelfTest();
     void judgeScan();
@@ -49,5 +52,6 @@ private:
     QPlainTextEdit* 编辑框_扫描内容;
     PictureBox* 图片框_二维码;
     QLabel* 标签_测试结果;
+    QLabel* 标签_二维码说明;
     QGroupBox* 分组框1;
 };
