@@ -25,6 +25,18 @@ inline QString cancel()
     return QStringLiteral("#QM-CANCEL");
 }
 
+// Adds 1 to the quantity of the newest line.
+inline QString plusOne()
+{
+    return QStringLiteral("#QM-PLUS");
+}
+// Takes 1 from the quantity of the newest line (never below 1: #QM-UNDO
+// deletes the line).
+inline QString minusOne()
+{
+    return QStringLiteral("#QM-MINUS");
+}
+
 inline QString prefix()
 {
     return QStringLiteral("#QM-");

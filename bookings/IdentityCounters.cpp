@@ -21,6 +21,13 @@ QString maximaQuery()
         "rdrecords34 r7) t ");
 }
 
+QStringList detailTables()
+{
+    return {QStringLiteral("rdrecords01"), QStringLiteral("rdrecords08"), QStringLiteral("rdrecords09"),
+            QStringLiteral("rdrecords10"), QStringLiteral("rdrecords11"), QStringLiteral("rdrecords32"),
+            QStringLiteral("rdrecords34")};
+}
+
 QString updateStatement(const QString& childCounter, const QString& fatherCounter, const QString& accountNumber)
 {
     return QStringLiteral("update UFSystem.dbo.UA_Identity set iChildId=") + childCounter

@@ -15,6 +15,8 @@ namespace identitycounters {
 
 // The statements, exactly as they are sent.
 QString maximaQuery();
+// The stock vouchers' detail tables whose maxima the counters follow.
+QStringList detailTables();
 QString updateStatement(const QString& childCounter, const QString& fatherCounter, const QString& accountNumber);
 
 // An identifier as the counter stores it: its decimal text without the first

@@ -105,6 +105,13 @@ Quantity& Quantity::operator+=(Quantity other)
     return *this;
 }
 
+std::optional<Quantity> Quantity::minus(Quantity other) const
+{
+    if (m_hundredths <= other.m_hundredths)
+        return std::nullopt;
+    return Quantity(m_hundredths - other.m_hundredths);
+}
+
 bool Quantity::exceeds(const QString& number) const
 {
     // For a whole number of hundredths q and any number s: q > s exactly

@@ -42,6 +42,8 @@ public:
     // lines of 16 digits each fit well below it) stay at that bound.
     Quantity& operator+=(Quantity other);
     friend Quantity operator+(Quantity a, Quantity b) { return a += b; }
+    // This quantity less other: nothing when that is not above 0.
+    std::optional<Quantity> minus(Quantity other) const;
 
     // Whether this quantity is more than a number the ERP gives, such as a
     // stock on hand, which may be negative, have more decimals or an

@@ -7,23 +7,17 @@
 #include "erp/RecordSet.h"
 #include "erp/SqlText.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
 namespace staging {
 namespace {
 
 QString q(const QString& value)
 {
     return sqltext::quoted(value);
-}
-
-// A quantity the table on this record set's engine keeps exactly: the
-// column is decimal(18,2), but on an SQLite engine (embedded, or through
-// its ODBC driver) a quantity with decimals is kept as a double, exact only
-// up to Quantity::kSqliteWholeDigitsWithDecimals digits before the point.
-bool keptHere(RecordSet& rs, const QString& quantity)
-{
-    const std::optional<Quantity> kept = Quantity::fromText(quantity);
-    const bool sqlite = rs.connection() && rs.connection()->isSqlite();
-    return kept && (!sqlite || kept->keptBySqlite());
 }
 
 // The clerk's words for why a step failed: the cause of reason, which is
@@ -41,6 +35,86 @@ QString causeOf(RecordSet& rs, const QString& reason)
 
 } // namespace
 
+bool keptHere(RecordSet& rs, Quantity quantity)
+{
+    // The column is decimal(18,2), but on an SQLite engine (embedded, or
+    // through its ODBC driver) a quantity with decimals is kept as a double,
+    // exact only up to Quantity::kSqliteWholeDigitsWithDecimals digits
+    // before the point.
+    const bool sqlite = rs.connection() && rs.connection()->isSqlite();
+    return quantity > Quantity() && (!sqlite || quantity.keptBySqlite());
+}
+
+namespace {
+
+// The text columns besides hh, in the table's order.
+const char* const kTextColumns[] = {"chbm", "chmc", "ggxh", "dw", "hwbm", "llr", "llbm", "sb"};
+
+// The table as this version creates it: the text columns hold every value
+// the ERP's own columns can (an item name or model of 255 characters, a
+// code of 60), so that no item is refused by the staging table.
+QString createStatementFor(const QString& table)
+{
+    const QString text = QStringLiteral(" [nvarchar](%1) NULL,").arg(kTextWidth);
+    return QStringLiteral("CREATE TABLE [dbo].[") + table
+        + QStringLiteral("]([autoid] [bigint] IDENTITY(1000,1) NOT NULL,[hh] [nvarchar](50) NULL,[chbm]") + text
+        + QStringLiteral("[chmc]") + text + QStringLiteral("[ggxh]") + text + QStringLiteral("[dw]") + text
+        + QStringLiteral("[sl] [decimal](18, 2) NULL,[hwbm]") + text + QStringLiteral("[llr]") + text
+        + QStringLiteral("[llbm]") + text + QStringLiteral("[sb]") + text
+        + QStringLiteral("[sj] [datetime] NULL ) ON [PRIMARY]");
+}
+
+// Whether ckmx has a text column narrower than kTextWidth. The question is
+// asked of the engine's own catalogue.
+std::optional<bool> isNarrow(RecordSet& rs)
+{
+    const bool sqlite = rs.connection() && rs.connection()->isSqlite();
+    if (sqlite) {
+        if (!rs.open(QStringLiteral("select sql from sqlite_master where type='table' and name='ckmx'")))
+            return std::nullopt;
+        QString sql;
+        rs.readText(0, sql);
+        rs.close();
+        // The engine keeps a sized column as a length check.
+        static const QRegularExpression sized(QStringLiteral("length\\((\\w+)\\) <= (\\d+)"));
+        for (auto it = sized.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1).compare(QStringLiteral("hh"), Qt::CaseInsensitive) != 0
+                && m.captured(2).toInt() < kTextWidth)
+                return true;
+        }
+        return false;
+    }
+    if (!rs.open(QStringLiteral("select count(*) as narrow from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' "
+                                "and COLUMN_NAME<>'hh' and DATA_TYPE='nvarchar' and CHARACTER_MAXIMUM_LENGTH<")
+                 + QString::number(kTextWidth)))
+        return std::nullopt;
+    qint64 narrow = 0;
+    const bool read = rs.readInteger(QStringLiteral("narrow"), narrow);
+    rs.close();
+    if (!read)
+        return std::nullopt;
+    return narrow > 0;
+}
+
+} // namespace
+
+QStringList widenStatements(bool sqlite)
+{
+    if (!sqlite) {
+        QStringList statements;
+        for (const char* column : kTextColumns)
+            statements << QStringLiteral("alter table ckmx alter column ") + QString::fromLatin1(column)
+                    + QStringLiteral(" nvarchar(%1) NULL").arg(kTextWidth);
+        return statements;
+    }
+    const QString columns = QStringLiteral("autoid,hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj");
+    return {createStatementFor(QStringLiteral("ckmx_wide")),
+            QStringLiteral("insert into ckmx_wide (") + columns + QStringLiteral(") select ") + columns
+                + QStringLiteral(" from ckmx"),
+            QStringLiteral("drop table ckmx"), QStringLiteral("alter table ckmx_wide rename to ckmx")};
+}
+
 QString existsQuery(const QString& table)
 {
     return QStringLiteral("select count(*) as hs from sysObjects where Id=OBJECT_ID(N'") + q(table)
@@ -49,12 +123,7 @@ QString existsQuery(const QString& table)
 
 QString createStatement()
 {
-    return QStringLiteral(
-        "CREATE TABLE [dbo].[ckmx]([autoid] [bigint] IDENTITY(1000,1) NOT NULL,[hh] [nvarchar](50) NULL,"
-        "[chbm] [nvarchar](50) NULL,[chmc] [nvarchar](50) NULL,[ggxh] [nvarchar](50) NULL,"
-        "[dw] [nvarchar](50) NULL,[sl] [decimal](18, 2) NULL,[hwbm] [nvarchar](50) NULL,"
-        "[llr] [nvarchar](50) NULL,[llbm] [nvarchar](50) NULL,[sb] [nvarchar](50) NULL,"
-        "[sj] [datetime] NULL ) ON [PRIMARY]");
+    return createStatementFor(QStringLiteral("ckmx"));
 }
 
 QString countQuery()
@@ -70,23 +139,30 @@ QString loadQuery()
 
 QString insertStatement(const Line& l)
 {
-    return QStringLiteral("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('") + q(l.number)
+    return QStringLiteral("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('")
+        + QString::number(l.number)
         + QStringLiteral("','") + q(l.inventoryCode) + QStringLiteral("','") + q(l.inventoryName)
-        + QStringLiteral("','") + q(l.model) + QStringLiteral("','") + q(l.unit) + QStringLiteral("',") + l.quantity
+        + QStringLiteral("','") + q(l.model) + QStringLiteral("','") + q(l.unit) + QStringLiteral("',") + l.quantity.text()
         + QStringLiteral(",'") + q(l.binCode) + QStringLiteral("','") + q(l.collector) + QStringLiteral("','")
         + q(l.department) + QStringLiteral("','") + q(l.device) + QStringLiteral("','") + q(l.time)
         + QStringLiteral("')");
 }
 
-QString quantityStatement(const QString& lineNumber, const QString& quantity)
+QString quantityStatement(int lineNumber, Quantity quantity)
 {
-    return QStringLiteral("update ckmx set sl='") + q(quantity) + QStringLiteral("' where hh='") + q(lineNumber)
-        + QStringLiteral("'");
+    return QStringLiteral("update ckmx set sl='") + quantity.text() + QStringLiteral("' where hh='")
+        + QString::number(lineNumber) + QStringLiteral("'");
 }
 
-QString removeStatement(const QString& lineNumber)
+QString removeStatement(int lineNumber)
 {
-    return QStringLiteral("delete from ckmx where hh='") + q(lineNumber) + QStringLiteral("'");
+    return QStringLiteral("delete from ckmx where hh='") + QString::number(lineNumber) + QStringLiteral("'");
+}
+
+QString shiftStatement(int last, int by)
+{
+    return QStringLiteral("update ckmx set hh=cast(cast(hh as int)-") + QString::number(by)
+        + QStringLiteral(" as nvarchar(50)) where cast(hh as int)>") + QString::number(last);
 }
 
 QString removeAllStatement()
@@ -113,7 +189,26 @@ bool createTable(RecordSet& rs)
 
 bool ensureTable(RecordSet& rs)
 {
-    return tableExists(rs, QStringLiteral("ckmx")) || createTable(rs);
+    if (!tableExists(rs, QStringLiteral("ckmx")))
+        return createTable(rs);
+    const std::optional<bool> narrow = isNarrow(rs);
+    if (!narrow) {
+        写日志(QStringLiteral("读取缓存表列宽失败  ") + rs.lastError());
+        return false;
+    }
+    if (!*narrow)
+        return true;
+    ErpConnection* connection = rs.connection();
+    const QStringList statements = widenStatements(connection->isSqlite());
+    int failedAt = -1;
+    if (!connection->beginTransaction(statements, &failedAt) || !connection->commitTransaction()) {
+        写日志(erplog::failure(QStringLiteral("加宽缓存表失败  "), statements.value(failedAt, ErpConnection::kCommitText),
+                               connection->lastError()));
+        connection->rollbackTransaction();
+        return false;
+    }
+    写日志(QStringLiteral("缓存表ckmx的文字列已加宽到") + QString::number(kTextWidth) + QStringLiteral("个字符"));
+    return true;
 }
 
 bool hasLines(RecordSet& rs)
@@ -140,12 +235,19 @@ bool loadLines(RecordSet& rs, QVector<Line>& lines)
     const int count = rs.recordCount();
     for (int i = 0; i < count; ++i) {
         Line l;
-        rs.readText(QStringLiteral("行号"), l.number);
+        QString number;
+        rs.readText(QStringLiteral("行号"), number);
+        bool whole = false;
+        l.number = number.trimmed().toInt(&whole);
+        if (!whole || l.number < 1)
+            l.number = 0;
         rs.readText(QStringLiteral("存货编码"), l.inventoryCode);
         rs.readText(QStringLiteral("存货名称"), l.inventoryName);
         rs.readText(QStringLiteral("规格型号"), l.model);
         rs.readText(QStringLiteral("单位"), l.unit);
-        rs.readDecimal(QStringLiteral("数量"), Quantity::kDecimals, l.quantity);
+        QString quantity;
+        rs.readDecimal(QStringLiteral("数量"), Quantity::kDecimals, quantity);
+        l.quantity = Quantity::fromText(quantity).value_or(Quantity());
         rs.readText(QStringLiteral("货位编码"), l.binCode);
         rs.readText(QStringLiteral("领料人"), l.collector);
         rs.readText(QStringLiteral("领料部门"), l.department);
@@ -176,7 +278,7 @@ bool stageLine(RecordSet& rs, const Line& line, InsertFor purpose)
     return true;
 }
 
-bool changeQuantity(RecordSet& rs, const QString& lineNumber, const QString& quantity)
+bool changeQuantity(RecordSet& rs, int lineNumber, Quantity quantity)
 {
     const QString sql = quantityStatement(lineNumber, quantity);
     if (!keptHere(rs, quantity) || !rs.open(sql)) {
@@ -188,31 +290,11 @@ bool changeQuantity(RecordSet& rs, const QString& lineNumber, const QString& qua
     return true;
 }
 
-bool removeLine(RecordSet& rs, const QString& lineNumber)
-{
-    const QString sql = removeStatement(lineNumber);
-    const bool ok = rs.open(sql);
-    if (!ok)
-        写日志(QStringLiteral("删除缓存记录失败  ") + sql);
-    rs.close();
-    return ok;
-}
-
-bool removeAll(RecordSet& rs)
-{
-    const QString sql = removeAllStatement();
-    const bool ok = rs.open(sql);
-    if (!ok)
-        写日志(QStringLiteral("清空缓存数据失败  ") + sql);
-    rs.close();
-    return ok;
-}
-
 Rewritten rewrite(RecordSet& rs, QVector<Line>& lines, Numbering numbering)
 {
-    if (numbering == Numbering::FromTop)
+    if (numbering == Numbering::ScanOrder)
         for (int i = 0; i < lines.size(); ++i)
-            lines[i].number = QString::number(i + 1);
+            lines[i].number = int(lines.size()) - i;
     rs.close();
     ErpConnection* connection = rs.connection();
     const auto fail = [&](const QString& failureText, const QString& statement, const QString& step,
@@ -239,9 +321,9 @@ Rewritten rewrite(RecordSet& rs, QVector<Line>& lines, Numbering numbering)
         const bool kept = keptHere(rs, it->quantity);
         if (!kept || !rs.open(sql))
             return fail(QStringLiteral("插入缓存数据失败  "), sql,
-                        QStringLiteral("写入缓存表第 ") + it->number + QStringLiteral(" 行失败"),
+                        QStringLiteral("写入缓存表第 ") + QString::number(it->number) + QStringLiteral(" 行失败"),
                         kept ? rs.lastError()
-                             : QStringLiteral("数量【") + it->quantity + QStringLiteral("】 无法保存"));
+                             : QStringLiteral("数量【") + it->quantity.text() + QStringLiteral("】 无法保存"));
     }
     rs.close();
     if (!connection->commitTransaction())
@@ -250,26 +332,7 @@ Rewritten rewrite(RecordSet& rs, QVector<Line>& lines, Numbering numbering)
     return {true, {}};
 }
 
-QString renumberStatement(const QStringList& oldNumbers, const QStringList& newNumbers)
-{
-    QString cases;
-    QString all;
-    for (int i = 0; i < oldNumbers.size(); ++i) {
-        if (oldNumbers[i] != newNumbers[i])
-            cases +=
-                QStringLiteral(" when '") + q(oldNumbers[i]) + QStringLiteral("' then '") + q(newNumbers[i]) + u'\'';
-        all += (i ? QStringLiteral(",'") : QStringLiteral("'")) + q(oldNumbers[i]) + u'\'';
-    }
-    // Deleting the newest lines (the top of the grid) renumbers none: the
-    // rows are still counted, so that a table that does not hold the
-    // grid's lines is noticed, but a CASE without WHEN is no statement.
-    if (cases.isEmpty())
-        return QStringLiteral("update ckmx set hh=hh where hh in (") + all + u')';
-    return QStringLiteral("update ckmx set hh=case hh") + cases + QStringLiteral(" else hh end where hh in (") + all
-        + u')';
-}
-
-Removed removeLines(RecordSet& rs, QVector<Line>& remaining, const QStringList& removed)
+Removed removeLines(RecordSet& rs, QVector<int> removed, int lineCount)
 {
     rs.close();
     ErpConnection* connection = rs.connection();
@@ -284,8 +347,10 @@ Removed removeLines(RecordSet& rs, QVector<Line>& remaining, const QStringList& 
             connection->rollbackTransaction();
         return failed;
     };
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
     QStringList removals;
-    for (const QString& lineNumber : removed)
+    for (int lineNumber : std::as_const(removed))
         removals << removeStatement(lineNumber);
     if (!connection || !connection->isOpen())
         return fail(QStringLiteral("删除缓存记录失败  "), removals.value(0), QStringLiteral("U8连接已关闭"), {});
@@ -297,29 +362,40 @@ Removed removeLines(RecordSet& rs, QVector<Line>& remaining, const QStringList& 
         return fail(QStringLiteral("删除缓存记录失败  "), removals[failedAt], QStringLiteral("删除缓存记录失败"),
                     connection->lastError());
     }
-    QStringList oldNumbers;
-    QStringList newNumbers;
-    for (int i = 0; i < remaining.size(); ++i) {
-        oldNumbers << remaining[i].number;
-        newNumbers << QString::number(i + 1);
+    // Runs of consecutive numbers, the highest first: moving the lines above
+    // a run down does not touch the numbers of the runs below it.
+    struct Run {
+        int first;
+        int last;
+    };
+    QVector<Run> runs;
+    for (int lineNumber : std::as_const(removed)) {
+        if (!runs.isEmpty() && runs.last().last + 1 == lineNumber)
+            runs.last().last = lineNumber;
+        else
+            runs.append({lineNumber, lineNumber});
     }
-    if (!remaining.isEmpty()) {
-        const QString sql = renumberStatement(oldNumbers, newNumbers);
+    int removedAbove = 0;
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        const int above = lineCount - run->last - removedAbove; // the station's lines the UPDATE moves
+        const int by = run->last - run->first + 1;
+        removedAbove += by;
+        if (above == 0)
+            continue; // the newest lines: nothing above them to renumber
+        const QString sql = shiftStatement(run->last, by);
         if (!rs.open(sql))
             return fail(QStringLiteral("更新缓存行号失败  "), sql, QStringLiteral("更新行号失败"), rs.lastError());
         // A driver that cannot tell the rows changed (-1) is trusted.
         const int changed = rs.rowsAffected();
         rs.close();
-        if (changed >= 0 && changed != remaining.size()) {
+        if (changed >= 0 && changed != above) {
             connection->rollbackTransaction();
-            return {Removal::NotAsGrid, {}};
+            return {Removal::NotAsStation, {}};
         }
     }
     if (!connection->commitTransaction())
         return fail(QStringLiteral("提交缓存事务失败  "), ErpConnection::kCommitText, QStringLiteral("无法提交事务"),
                     connection->lastError());
-    for (int i = 0; i < remaining.size(); ++i)
-        remaining[i].number = newNumbers[i];
     return {Removal::Done, {}};
 }
 

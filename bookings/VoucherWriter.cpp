@@ -5,7 +5,6 @@
 #include "app/Prompts.h"
 #include "bookings/IdentityCounters.h"
 #include "bookings/VoucherHeaderCheck.h"
-#include "bookings/VoucherView.h"
 #include "erp/ErpConnection.h"
 #include "erp/ErpLog.h"
 #include "erp/FailureCause.h"
@@ -47,10 +46,10 @@ QString lineStatement(const VoucherValues& v, const QString& autoId, const stagi
     return QStringLiteral("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,cDefine23,"
                           "cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,"
                           "irowno,iposflag)  VALUES  (")
-        + autoId + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode) + QStringLiteral("',") + line.quantity
-        + QStringLiteral(",0,'") + q(line.binCode) + QStringLiteral("','") + q(line.collector) + QStringLiteral("','")
+        + autoId + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode) + QStringLiteral("',")
+        + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode) + QStringLiteral("','") + q(line.collector) + QStringLiteral("','")
         + q(line.department) + QStringLiteral("','") + q(line.device) + QStringLiteral("',0,0,1,0,0,0,0,'")
-        + q(line.number) + QStringLiteral("',1)");
+        + QString::number(line.number) + QStringLiteral("',1)");
 }
 
 // The bin-position row carries the line's own quantity, so that the stock
@@ -61,13 +60,23 @@ QString positionStatement(const VoucherValues& v, const QString& positionId, con
     return QStringLiteral("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,"
                           "dDate,bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
         + positionId + u',' + autoId + u',' + v.id + QStringLiteral(",'") + q(v.warehouse) + QStringLiteral("','")
-        + q(line.binCode) + QStringLiteral("','") + q(line.inventoryCode) + QStringLiteral("',") + line.quantity
-        + QStringLiteral(",'") + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'")
+        + q(line.binCode) + QStringLiteral("','") + q(line.inventoryCode) + QStringLiteral("',")
+        + line.quantity.text() + QStringLiteral(",'") + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'")
         + q(v.date) + QStringLiteral("')");
 }
 
-QString maximaQuery(const VoucherValues& v)
+QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QString& accountNumber)
 {
+    QString binList;
+    for (const QString& bin : bins)
+        binList += (binList.isEmpty() ? QStringLiteral("'") : QStringLiteral(",'")) + q(bin) + u'\'';
+    QString childMaxima;
+    QString fatherMaxima;
+    for (const QString& table : identitycounters::detailTables()) {
+        const QString glue = childMaxima.isEmpty() ? QString() : QStringLiteral(" union all ");
+        childMaxima += glue + QStringLiteral("select max(autoid) as m from ") + table;
+        fatherMaxima += glue + QStringLiteral("select max(id) as m from ") + table;
+    }
     return QStringLiteral("select (select max(ID) from rdrecord11) as ID,(select max(AutoID) from rdrecords11) as "
                           "LineID,(select max(AutoID) from InvPosition) as PositionID,(select count(*) from "
                           "rdrecord11 where cCode like '")
@@ -78,37 +87,33 @@ QString maximaQuery(const VoucherValues& v)
         + q(v.handlerCode)
         + QStringLiteral("') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and brdflag=0 and "
                          "cRdCode='")
-        + q(v.category) + QStringLiteral("') as CategoryName");
+        + q(v.category) + QStringLiteral("') as CategoryName,(select count(distinct cPosCode) from Position where cWhCode='")
+        + q(v.warehouse) + QStringLiteral("' and cPosCode in (") + (binList.isEmpty() ? QStringLiteral("''") : binList)
+        + QStringLiteral(")) as BinsHere,(select max(m) from (") + childMaxima
+        + QStringLiteral(") c) as ChildMax,(select max(m) from (") + fatherMaxima
+        + QStringLiteral(") f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id='")
+        + q(accountNumber) + QStringLiteral("' and cVouchType='rd') as CounterRows");
 }
 
 } // namespace voucher
 
 namespace {
 
-// Clears the writing state however the click ends.
+// Clears the writing state however the write ends.
 class WritingScope {
 public:
-    WritingScope(bool& flag, VoucherView& view) : m_flag(flag), m_view(view)
-    {
-        m_flag = true;
-        m_view.setWriting(true);
-    }
-    ~WritingScope()
-    {
-        m_flag = false;
-        m_view.setWriting(false);
-    }
+    explicit WritingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~WritingScope() { m_flag = false; }
     WritingScope(const WritingScope&) = delete;
     WritingScope& operator=(const WritingScope&) = delete;
 
 private:
     bool& m_flag;
-    VoucherView& m_view;
 };
 
 } // namespace
 
-VoucherWriter::VoucherWriter(VoucherErp erp, VoucherView& view) : m_erp(std::move(erp)), m_view(view)
+VoucherWriter::VoucherWriter(VoucherErp erp) : m_erp(std::move(erp))
 {
 }
 
@@ -117,52 +122,54 @@ QString VoucherWriter::voucherCode(const QDateTime& moment)
     return QStringLiteral("CLCK") + moment.toString(QStringLiteral("yyMMddHHmmss"));
 }
 
-bool VoucherWriter::click(const VoucherHeader& header, const QVector<staging::Line>& lines)
+VoucherOutcome VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Line>& lines)
 {
-    // Clicks that reach the window while a voucher is being written (a
-    // message box or a repaint lets events through) start nothing.
+    // A write asked for while a voucher is being written starts nothing.
     if (m_writing)
-        return false;
-    WritingScope scope(m_writing, m_view);
-    return write(header, lines);
+        return {};
+    WritingScope scope(m_writing);
+    return writeLines(header, lines);
 }
 
-bool VoucherWriter::abandon(const QString& prompt, bool resetScan, bool sound, const QString& driverError)
+VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVector<staging::Line>& lines)
 {
+    VoucherOutcome out;
     ErpConnection& connection = m_erp.connection;
-    // The cause as the failed statement left it, before the rollback (which
-    // closes the connection when it fails itself).
-    // The driver's error number or SQLSTATE comes from where the text came.
-    QString code;
-    if (driverError == connection.lastError())
-        code = connection.lastErrorCode();
-    else if (driverError == m_erp.记录集1.lastError())
-        code = m_erp.记录集1.lastErrorCode();
-    const QString cause = failurecause::describe(driverError, connection.isOpen(), code);
-    if (connection.inTransaction() && !connection.rollbackTransaction())
-        写日志(QStringLiteral("材料出库单回滚失败，已断开数据库连接  ") + ErpConnection::kRollbackText);
-    m_view.showPrompt(cause.isEmpty() ? prompt : prompt + QStringLiteral("\r\n") + cause);
-    if (resetScan)
-        m_view.resetScanField();
-    if (sound)
-        m_view.playPrompt(prompts::kScanFailed);
-    return false;
-}
+    RecordSet& rs1 = m_erp.记录集1;
+    RecordSet& rs3 = m_erp.记录集3;
 
-bool VoucherWriter::refuse(const QString& text)
-{
-    写日志(text);
-    m_view.showPrompt(text);
-    m_view.playPrompt(prompts::kScanFailed);
-    return false;
-}
+    // Rolls back and tells the clerk: prompt, and on a second line the cause
+    // of driverError in the clerk's words (none when driverError is "" and
+    // the connection is open).
+    const auto abandon = [&](const QString& prompt, bool resetScan, bool sound, const QString& driverError) {
+        // The cause as the failed statement left it, before the rollback
+        // (which closes the connection when it fails itself). The driver's
+        // error number or SQLSTATE comes from where the text came.
+        QString code;
+        if (driverError == connection.lastError())
+            code = connection.lastErrorCode();
+        else if (driverError == rs1.lastError())
+            code = rs1.lastErrorCode();
+        const QString cause = failurecause::describe(driverError, connection.isOpen(), code);
+        if (connection.inTransaction() && !connection.rollbackTransaction())
+            写日志(QStringLiteral("材料出库单回滚失败，已断开数据库连接  ") + ErpConnection::kRollbackText);
+        out.prompts << (cause.isEmpty() ? prompt : prompt + QStringLiteral("\r\n") + cause);
+        out.resetScan = resetScan;
+        if (sound)
+            out.sound = prompts::kScanFailed;
+        return out;
+    };
+    const auto refuse = [&](const QString& text) {
+        写日志(text);
+        out.prompts << text;
+        out.sound = prompts::kScanFailed;
+        return out;
+    };
 
-bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Line>& lines)
-{
     if (lines.isEmpty()) {
-        m_view.showPrompt(kNoLines);
-        m_view.playPrompt(prompts::kScanFailed);
-        return false;
+        out.prompts << kNoLines;
+        out.sound = prompts::kScanFailed;
+        return out;
     }
 
     VoucherValues v;
@@ -172,29 +179,27 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
     v.handlerName = masterdata::namePart(header.经手人);
 
     // Refused before anything is sent: a voucher without warehouse, handler
-    // or category cannot be audited, and a quantity that is not a positive
-    // number the ERP can hold would stand bare in two statements.
+    // or category cannot be audited, and a line without a quantity (a row
+    // an older version left unreadable) issues nothing.
     if (v.warehouse.isEmpty() || v.category.isEmpty() || v.handlerCode.isEmpty())
         return refuse(QStringLiteral("材料出库单表头不完整（出库仓库、经手人、出库类别），材料出库单未生成！"));
     if (!header.fault.isEmpty())
         return refuse(header.fault);
+    QStringList bins;
     for (const staging::Line& line : lines) {
-        if (!sqltext::isQuantity(line.quantity))
-            return refuse(QStringLiteral("第") + line.number + QStringLiteral("行的数量「") + line.quantity
-                          + QStringLiteral("」不是有效的数量，材料出库单未生成！"));
+        if (!(line.quantity > Quantity()))
+            return refuse(QStringLiteral("第") + QString::number(line.number)
+                          + QStringLiteral("行没有有效的数量，材料出库单未生成！"));
+        if (!bins.contains(line.binCode))
+            bins << line.binCode;
     }
 
-    ErpConnection& connection = m_erp.connection;
-    RecordSet& rs1 = m_erp.记录集1;
-    RecordSet& rs3 = m_erp.记录集3;
-    if (!connection.isOpen() && m_erp.connect)
-        m_erp.connect();
     if (!connection.isOpen()) {
         写日志(QStringLiteral("数据库未连接，材料出库单未生成"));
         return abandon(kFailed, true, true, connection.lastError());
     }
 
-    m_view.showPrompt(kWriting);
+    out.prompts << kWriting;
     v.department = masterdata::departmentCode(rs3, v.handlerCode);
 
     // One reading of the clock for the code, the dates and the make time,
@@ -214,23 +219,28 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
     // identifiers are counted up from them here, so every statement is the
     // one a maximum-plus-one query per line would give, and the whole
     // voucher goes in a few batches. An empty table starts at 1000000001.
-    const QString maximaSql = voucher::maximaQuery(v);
+    const QString maximaSql = voucher::maximaQuery(v, bins, m_erp.账套号);
     qint64 voucherMax = 0;
     qint64 lineMax = 0;
     qint64 positionMax = 0;
     qint64 sameCode = 0;
+    qint64 binsHere = 0;
+    qint64 childMax = 0;
+    qint64 fatherMax = 0;
+    qint64 counterRows = 0;
     headercheck::Result check;
     {
-        const auto number = [&](const char* field, qint64& out) {
+        const auto number = [&](const char* field, qint64& value) {
             QString text;
             if (!rs1.readText(QString::fromLatin1(field), text))
                 return false;
             bool ok = true;
-            out = text.isEmpty() ? 1000000000 : text.toLongLong(&ok);
+            value = text.isEmpty() ? 1000000000 : text.toLongLong(&ok);
             return ok;
         };
         bool read = rs1.open(maximaSql) && number("ID", voucherMax) && number("LineID", lineMax)
-            && number("PositionID", positionMax) && number("Codes", sameCode);
+            && number("PositionID", positionMax) && number("Codes", sameCode) && number("BinsHere", binsHere)
+            && number("ChildMax", childMax) && number("FatherMax", fatherMax) && number("CounterRows", counterRows);
         // The header as the ERP has it now: a code deleted since the
         // window opened is refused as at opening.
         const struct {
@@ -267,6 +277,33 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
         connection.rollbackTransaction();
         return refuse(check.refusal());
     }
+    // Every line is booked out of a position of the voucher's warehouse: a
+    // line staged under another header, or whose item's default bin moved
+    // since, is named and the voucher refused.
+    if (binsHere != bins.size()) {
+        QHash<QString, QString> warehouses;
+        const bool readBins = masterdata::binWarehouses(rs1, bins, warehouses);
+        connection.rollbackTransaction();
+        if (!readBins) {
+            写日志(erplog::failure(QStringLiteral("查询货位所属仓库失败  "), masterdata::binWarehousesQuery(bins),
+                                   rs1.lastError()));
+            return abandon(kFailed, true, true, rs1.lastError());
+        }
+        QStringList named;
+        for (const staging::Line& line : lines) {
+            const QString owner = warehouses.value(line.binCode);
+            if (masterdata::codePart(owner) == v.warehouse && !owner.isEmpty())
+                continue;
+            out.foreignBinLines << line.number;
+            named << QStringLiteral("行号【") + QString::number(line.number) + QStringLiteral("】 存货编码【")
+                    + line.inventoryCode + QStringLiteral("】 货位【") + line.binCode
+                    + (owner.isEmpty() ? QStringLiteral("】 不在货位档案中")
+                                       : QStringLiteral("】 属于仓库【") + owner + u'】');
+        }
+        return refuse(QStringLiteral("出库明细中有不属于出库仓库【") + header.出库仓库
+                      + QStringLiteral("】 的货位，材料出库单未生成：") + named.join(QStringLiteral("；"))
+                      + QStringLiteral("。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
+    }
     v.id = QString::number(voucherMax + 1);
     // Two vouchers in one second: the later one gets a number after its
     // time, so that every voucher code stays unique.
@@ -274,7 +311,7 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
         v.code += u'-' + QString::number(sameCode + 1);
 
     // What each statement is, to log a failure as the per-line writing did.
-    enum class Kind { Option, Header, Line, IdentityOn, Position, IdentityOff, Staging };
+    enum class Kind { Option, Header, Line, IdentityOn, Position, IdentityOff, Staging, Counters };
     struct Statement {
         Kind kind;
         QString sql;
@@ -304,8 +341,18 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
         batch.append({Kind::IdentityOff, voucher::kIdentityOff, positionSql});
         batches << batch;
     }
+    // The counters follow the new voucher in its own transaction: set to
+    // the maxima of every stock voucher's detail table, this voucher's
+    // lines included, as the repair button sets them.
+    QString counterSql;
+    if (counterRows > 0) {
+        counterSql = identitycounters::updateStatement(identitycounters::counterText(std::max(childMax, lineId)),
+                                                       identitycounters::counterText(std::max(fatherMax, voucherMax + 1)),
+                                                       m_erp.账套号);
+        batches.last().append({Kind::Counters, counterSql, {}});
+    }
 
-    for (const QVector<Statement>& batch : batches) {
+    for (const QVector<Statement>& batch : std::as_const(batches)) {
         QStringList texts;
         for (const Statement& st : batch)
             texts << st.sql;
@@ -341,6 +388,9 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
         case Kind::Staging:
             写日志(erplog::failure(QStringLiteral("删除缓存记录失败  "), st.sql, why));
             break;
+        case Kind::Counters:
+            写日志(erplog::failure(QStringLiteral("更新材料出库单最大ID失败  "), st.sql, why));
+            break;
         }
         return abandon(kFailed, true, false, why);
     }
@@ -350,16 +400,19 @@ bool VoucherWriter::write(const VoucherHeader& header, const QVector<staging::Li
                + connection.lastError());
         return abandon(kFailed, true, true, connection.lastError());
     }
-    m_lastCode = v.code;
-
-    m_view.replacePrompt(QStringLiteral("材料出库生成完成，材料出库单号：") + v.code
-                         + QStringLiteral(" 请仓管到U8材料出库单进行审核！！"));
-    m_view.playPrompt(prompts::kVoucherGenerated);
-    m_view.clearLines();
+    out.written = true;
+    out.code = v.code;
+    out.prompts << QStringLiteral("材料出库生成完成，材料出库单号：") + v.code
+            + QStringLiteral(" 请仓管到U8材料出库单进行审核！！");
+    out.sound = prompts::kVoucherGenerated;
+    out.resetScan = true;
     rs3.close();
     rs1.close();
-    m_view.resetScanField();
-    if (!identitycounters::update(rs1, m_erp.账套号))
-        m_view.showMessage(kCounterFailed);
-    return true;
+    out.countersUpdated = !counterSql.isEmpty();
+    if (!out.countersUpdated) {
+        写日志(QStringLiteral("更新材料出库单最大ID失败：UA_Identity中没有账套") + m_erp.账套号
+               + QStringLiteral("的计数行"));
+        out.countersFailure = kCounterFailed;
+    }
+    return out;
 }

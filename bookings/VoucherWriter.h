@@ -1,21 +1,23 @@
 #pragma once
-// Writes the lines of the scanning station's detail grid as one ERP
+// Writes the staged lines of the scanning station as one ERP
 // material-issue voucher (材料出库单): one header row in rdrecord11, per
 // line one row in rdrecords11 and one bin-position row in InvPosition, and
-// removes the written lines from the staging table ckmx. Then the identity
-// counters follow (IdentityCounters.h).
+// removes the written lines from the staging table ckmx. The identity
+// counters (IdentityCounters.h) follow in the same transaction, so that no
+// kill between the two can leave them behind the vouchers.
 //
 // All of it runs in one transaction under the voucher lock (see
 // ErpConnection::beginTransaction): a voucher reaches the ERP whole or not
 // at all. When any step fails everything is rolled back: the ERP tables and
 // ckmx are as before the click, the grid keeps every line, the counters are
-// not touched, and the log keeps the failing statement. The prompt field
-// shows the failure in front of its history, with the cause on a second
-// line (another station writing, a full disk, a lost connection, or the
-// driver's own text).
+// not touched, and the log keeps the failing statement. The outcome's last
+// prompt is the failure, with the cause on a second line (another station
+// writing, a full disk, a lost connection, or the driver's own text).
 //
 // A header that did not check out against the ERP, an incomplete header or
-// a quantity that is not a number is refused before any statement is sent.
+// a line without quantity is refused before any statement is sent; a line
+// whose bin position is not one of the header's warehouse is refused under
+// the voucher lock, where the ERP's positions are read again.
 // Identifiers are the tables' maxima plus one, read after the lock is
 // taken, so two stations writing at once get distinct identifiers.
 //
@@ -28,11 +30,8 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-
 class ErpConnection;
 class RecordSet;
-class VoucherView;
 
 // The voucher header values as the start window saved them: "code|name".
 struct VoucherHeader {
@@ -45,14 +44,12 @@ struct VoucherHeader {
 };
 
 // The parts of the ERP session the writer works with. accountNumber refers
-// to the session's 账套号, which each connect recomputes; connect opens the
-// connection when it is closed (连接账套).
+// to the session's 账套号, which each connect recomputes.
 struct VoucherErp {
     ErpConnection& connection;
     RecordSet& 记录集1; // identifiers, staging removal, counters
-    RecordSet& 记录集3; // department query, header, lines, bin positions
+    RecordSet& 记录集3; // department query
     const QString& 账套号;
-    std::function<void()> connect;
 };
 
 // The values a voucher's statements carry.
@@ -68,6 +65,28 @@ struct VoucherValues {
     QString makeTime;
 };
 
+// How a voucher went: what the clerk is told and what changed. The writer
+// shows nothing itself; the station puts the prompts in its prompt field.
+struct VoucherOutcome {
+    bool written = false;
+    QString code; // the voucher's code when written
+    // The writer's messages for the prompt field, in order: the last one
+    // stands (a failure, the written voucher's number).
+    QStringList prompts;
+    QString sound; // the prompt of app/Prompts.h to play, "" for none
+    // The scan field is to be emptied (every end but a refusal before any
+    // statement and a failed read of the identifiers).
+    bool resetScan = false;
+    // When written: whether the ERP's identity counters were brought up to
+    // the new voucher in the same transaction. False when the account set
+    // has no counter row; the clerk is told (countersFailure).
+    bool countersUpdated = false;
+    QString countersFailure;
+    // The lines whose bin position is not one of the header's warehouse,
+    // found under the voucher lock: their numbers (the voucher is refused).
+    QVector<int> foreignBinLines;
+};
+
 namespace voucher {
 // The statements, exactly as they are sent.
 QString headerStatement(const VoucherValues& v);
@@ -81,44 +100,35 @@ inline const QString kXactAbort = QStringLiteral("SET XACT_ABORT ON");
 inline constexpr int kLinesPerBatch = 400;
 // Read once under the voucher lock, in one statement: the maxima the
 // identifiers are counted up from, how many vouchers already carry the
-// code v.code, and the ERP's names for the header's warehouse, handler
-// and category codes (NULL for a code the ERP no longer offers), so that
-// the header is checked again inside the voucher's transaction.
-QString maximaQuery(const VoucherValues& v);
+// code v.code, the ERP's names for the header's warehouse, handler and
+// category codes (NULL for a code the ERP no longer offers), so that the
+// header is checked again inside the voucher's transaction; how many of
+// bins are positions of the header's warehouse; the maxima of every stock
+// voucher's detail table and whether the account accountNumber has its
+// counter row, so that the identity counters are set in the same
+// transaction.
+QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QString& accountNumber);
 } // namespace voucher
 
 class VoucherWriter {
 public:
     // The voucher's code and date come from the program's clock
     // (app/Clock.h).
-    VoucherWriter(VoucherErp erp, VoucherView& view);
+    explicit VoucherWriter(VoucherErp erp);
 
-    // The button was clicked. lines are the grid's data rows in grid order
-    // (row 1, the newest line, first), each read from columns 0-10 (the
-    // writer uses 0, 1, 5, 6, 7, 8 and 9). A click that arrives while a
-    // voucher is being written starts nothing. Returns whether a voucher
-    // was written.
-    bool click(const VoucherHeader& header, const QVector<staging::Line>& lines);
+    // Writes lines (the station's lines, newest first; each line's number
+    // becomes its irowno) as one voucher with header. A call that arrives
+    // while a voucher is being written starts nothing.
+    VoucherOutcome write(const VoucherHeader& header, const QVector<staging::Line>& lines);
 
     bool isWriting() const { return m_writing; }
-    // The code of the last voucher written: "CLCK" + yyMMddHHmmss, followed
-    // by "-" and a number when a voucher with that code exists already; ""
-    // before.
-    QString lastVoucherCode() const { return m_lastCode; }
 
     // "CLCK" followed by yyMMddHHmmss of moment.
     static QString voucherCode(const QDateTime& moment);
 
 private:
-    bool write(const VoucherHeader& header, const QVector<staging::Line>& lines);
-    // Rolls back and tells the user: prompt, and on a second line the cause
-    // of driverError in the clerk's words (none when driverError is "" and
-    // the connection is open).
-    bool abandon(const QString& prompt, bool resetScan, bool sound, const QString& driverError = {});
-    bool refuse(const QString& text);
+    VoucherOutcome writeLines(const VoucherHeader& header, const QVector<staging::Line>& lines);
 
     VoucherErp m_erp;
-    VoucherView& m_view;
     bool m_writing = false;
-    QString m_lastCode;
 };

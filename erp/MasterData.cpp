@@ -238,4 +238,45 @@ std::optional<QString> nextIdentifier(RecordSet& rs, const QString& query, const
     return id;
 }
 
+QString binWarehousesQuery(const QStringList& bins)
+{
+    QString list;
+    for (const QString& bin : bins)
+        list += (list.isEmpty() ? QStringLiteral("'") : QStringLiteral(",'")) + q(bin) + u'\'';
+    return QStringLiteral("select hw.cPosCode as 货位编码,hw.cWhCode as 货位仓库,ck.cWhName as 货位仓库名称 from "
+                          "Position hw left join Warehouse ck on ck.cWhCode=hw.cWhCode where hw.cPosCode in (")
+        + list + u')';
+}
+
+bool binWarehouses(RecordSet& rs, const QStringList& bins, QHash<QString, QString>& warehouses)
+{
+    warehouses.clear();
+    // The ERP compares codes without regard to case.
+    QHash<QString, QStringList> byUpper;
+    for (const QString& bin : bins) {
+        warehouses.insert(bin, QString());
+        byUpper[bin.toUpper()] << bin;
+    }
+    if (bins.isEmpty())
+        return true;
+    if (!rs.open(binWarehousesQuery(bins))) {
+        rs.close();
+        return false;
+    }
+    const int count = rs.recordCount();
+    for (int i = 0; i < count; ++i) {
+        QString bin;
+        QString code;
+        QString name;
+        rs.readText(QStringLiteral("货位编码"), bin);
+        rs.readText(QStringLiteral("货位仓库"), code);
+        rs.readText(QStringLiteral("货位仓库名称"), name);
+        for (const QString& asScanned : byUpper.value(bin.toUpper()))
+            warehouses[asScanned] = code + u'|' + name;
+        rs.moveNext();
+    }
+    rs.close();
+    return true;
+}
+
 } // namespace masterdata

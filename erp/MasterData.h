@@ -115,4 +115,10 @@ bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderValue, con
 // logged as failureText + query and yields nothing.
 std::optional<QString> nextIdentifier(RecordSet& rs, const QString& query, const QString& failureText);
 
+// The warehouse of each of the bin positions bins: bin code → "code|name"
+// of its warehouse ("" for a code the position archive does not have).
+// One statement for all of them. False when the query fails to run.
+QString binWarehousesQuery(const QStringList& bins);
+bool binWarehouses(RecordSet& rs, const QStringList& bins, QHash<QString, QString>& warehouses);
+
 } // namespace masterdata

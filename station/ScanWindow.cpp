@@ -3,14 +3,14 @@
 #include "app/Clock.h"
 #include "app/OperationLog.h"
 #include "erp/ErpSession.h"
-#include "erp_ui/SessionConnect.h"
 #include "station/CachedCellDelegate.h"
-#include "ui/Controls.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,23 +21,48 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
-using controls::make;
+#include <numeric>
+
+// The detail grid: a table view that can commit the quantity its open
+// editor holds, so that a voucher written while a cell is being edited
+// writes what the clerk typed.
+class DetailView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+    void commitOpenEditor()
+    {
+        if (!isEditingCell())
+            return;
+        QWidget* editor = indexWidget(currentIndex());
+        if (!editor)
+            return;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+};
 
 namespace {
 
+// The design size: at 1920×1080 the window keeps it.
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1025;
 constexpr int kGridCharacterPixels = 19;
+constexpr int kReenableDelayMs = 400;
+// How long a refused scan marks the scan field.
+constexpr int kMarkMs = 1500;
 
 const QString kFace = QStringLiteral("\"微软雅黑\", \"Microsoft YaHei\", \"Noto Sans CJK SC\"");
 const QString kLightFace =
@@ -56,6 +81,30 @@ QString fontRule(int pixels, bool bold = false, const QString& face = kFace)
 const QString kBoxed = QStringLiteral("border: 1px solid black; border-radius: 0; color: black; background: white;");
 const QString kDisplay = QStringLiteral("border: none; color: blue; background: transparent;");
 
+template <class Control, class... Args>
+Control* named(const QString& name, Args&&... args)
+{
+    auto* control = new Control(std::forward<Args>(args)...);
+    control->setObjectName(name);
+    return control;
+}
+
+QLabel* label(const QString& name, const QString& caption)
+{
+    return named<QLabel>(name, caption);
+}
+
+// Marks a box for the style sheet's red rules, with the reason as tooltip.
+void markBox(QWidget* box, const char* property, bool marked, const QString& why)
+{
+    if (box->property(property).toBool() != marked) {
+        box->setProperty(property, marked);
+        box->style()->unpolish(box);
+        box->style()->polish(box);
+    }
+    box->setToolTip(why);
+}
+
 } // namespace
 
 ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : QDialog(owner), m_station(erp)
@@ -71,6 +120,7 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     connect(&m_station, &ScanStation::scanFieldChanged, this, &ScanWindow::showScanText);
     connect(&m_station, &ScanStation::promptChanged, this, &ScanWindow::showPrompt);
     connect(&m_station, &ScanStation::busyChanged, this, &ScanWindow::showBusy);
+    connect(&m_station, &ScanStation::writingChanged, this, &ScanWindow::showWriting);
     connect(&m_station, &ScanStation::scanFocusRequested, this, &ScanWindow::focusScanField);
     // Shown once the current handler has returned, so the box never opens
     // inside the editor's or the station's own call.
@@ -80,17 +130,17 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
         进度条_查询进度->setMaximum(maximum);
         进度条_查询进度->setValue(value);
     });
+    connect(&m_station, &ScanStation::commitEditsRequested, this, &ScanWindow::commitOpenEdit);
     connect(时钟1, &QTimer::timeout, this, &ScanWindow::tick);
     connect(按钮_查询, &QPushButton::clicked, this, &ScanWindow::startSearch);
-    m_voucher = new StationVoucher(m_station, this);
-    connect(m_voucher, &StationVoucher::writingChanged, this,
-            [this](bool writing) { 按钮_生成材料出库单->setEnabled(!writing && !m_station.isBusy()); });
     connect(按钮_生成材料出库单, &QPushButton::clicked, this, &ScanWindow::生成材料出库单);
-    // The scanner's #QM-WRITE and the F12 key press the same button.
-    // A #QM-WRITE is handled inside its scan: a box it needs opens after it.
-    connect(&m_station, &ScanStation::writeRequested, this, [this] { showNotice(m_voucher->press().notice, true); });
+    // The F12 key presses the same button; the scanner's #QM-WRITE reaches
+    // the station as a scan.
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, &ScanWindow::生成材料出库单);
+    // F2 edits the newest line's quantity from the keyboard.
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, this, &ScanWindow::editNewestQuantity);
     connect(&m_station, &ScanStation::writeArmedChanged, this, &ScanWindow::showWriteArmed);
     connect(&m_station, &ScanStation::linesChanged, this, &ScanWindow::showSummary);
     // #QM-CANCEL closes the open box; a question is answered No.
@@ -100,10 +150,6 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     });
     connect(按钮_更新最大单据号, &QPushButton::clicked, this, &ScanWindow::更新最大单据号);
     connect(高级表格_材料出库单明细, &QTableView::doubleClicked, this, &ScanWindow::detailDoubleClicked);
-    // The edit is checked once the editor has closed, so a question box
-    // cannot pull the focus from an editor that is still open.
-    connect(&m_station.detailGrid(), &StationGrid::cellEdited, this, &ScanWindow::detailCellEdited,
-            Qt::QueuedConnection);
     connect(高级表格_材料出库单明细, &QWidget::customContextMenuRequested, this, &ScanWindow::showDetailMenu);
 
     // Every control but the two text fields (and the popup menu, which
@@ -121,180 +167,212 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     installEventFilter(this);
     m_keyRedirected << this;
 
-    onCreated();
+    resize(kWidth, kHeight);
+    move(2, 2);
+    透明标签_时间->setText(QStringLiteral("2020-01-01 12:21:12"));
+    时钟1->start();
+    m_station.setUp();
+    showFields();
     showSummary();
 }
 
 void ScanWindow::buildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The controls keep their places on a canvas of the design size; a
-    // smaller screen scrolls it instead of cutting anything off.
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("滚动区"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    layout->addWidget(m_scroll);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("画布"));
-    m_content->setMinimumSize(1912, 992);
-    m_scroll->setWidget(m_content);
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(8);
 
-    auto* header = make<QGroupBox>(m_content, QStringLiteral("分组框_表头"), 0, 0, 304, 992);
-    make<QLabel>(header, QStringLiteral("标签_仓库"), 8, 19, 88, 30, QStringLiteral("出库仓库"));
-    auto* warehouse = make<QLineEdit>(header, QStringLiteral("编辑框_出库仓库"), 104, 19, 192, 30);
-    make<QLabel>(header, QStringLiteral("标签_经手人"), 8, 72, 88, 30, QStringLiteral("经手人"));
-    auto* handler = make<QLineEdit>(header, QStringLiteral("编辑框_经手人"), 104, 72, 192, 30);
-    make<QLabel>(header, QStringLiteral("标签_出库类别"), 8, 126, 88, 30, QStringLiteral("出库类别"));
-    auto* category = make<QLineEdit>(header, QStringLiteral("编辑框_出库类别"), 104, 126, 192, 30);
-    透明标签_时间 =
-        make<QLabel>(header, QStringLiteral("透明标签_时间"), 8, 176, 288, 48, QStringLiteral("2020-01-01 12:21:12"));
+    // The header column: the voucher header, the clock, the two buttons and
+    // the lines' count and total.
+    auto* header = named<QGroupBox>(QStringLiteral("分组框_表头"));
+    header->setMinimumWidth(230);
+    header->setMaximumWidth(304);
+    auto* headerLayout = new QVBoxLayout(header);
+    auto* headerForm = new QGridLayout;
+    headerForm->setColumnStretch(1, 1);
+    auto* warehouse = named<QLineEdit>(QStringLiteral("编辑框_出库仓库"));
+    auto* handler = named<QLineEdit>(QStringLiteral("编辑框_经手人"));
+    auto* category = named<QLineEdit>(QStringLiteral("编辑框_出库类别"));
+    headerForm->addWidget(label(QStringLiteral("标签_仓库"), QStringLiteral("出库仓库")), 0, 0);
+    headerForm->addWidget(warehouse, 0, 1);
+    headerForm->addWidget(label(QStringLiteral("标签_经手人"), QStringLiteral("经手人")), 1, 0);
+    headerForm->addWidget(handler, 1, 1);
+    headerForm->addWidget(label(QStringLiteral("标签_出库类别"), QStringLiteral("出库类别")), 2, 0);
+    headerForm->addWidget(category, 2, 1);
+    headerLayout->addLayout(headerForm);
+    透明标签_时间 = label(QStringLiteral("透明标签_时间"), QStringLiteral("2020-01-01 12:21:12"));
+    headerLayout->addWidget(透明标签_时间);
     时钟1 = new QTimer(header);
     时钟1->setObjectName(QStringLiteral("时钟1"));
     时钟1->setInterval(1000);
-    按钮_生成材料出库单 = make<QPushButton>(header, QStringLiteral("按钮_生成材料出库单"), 16, 272, 272, 56,
-                                            QStringLiteral("生成材料出库单"));
-    按钮_更新最大单据号 = make<QPushButton>(header, QStringLiteral("按钮_更新最大单据号"), 16, 352, 272, 56,
-                                            QStringLiteral("更新最大单据号"));
-    // How many lines the grid holds and their total quantity, after every
-    // change.
-    标签_合计 = make<QLabel>(header, QStringLiteral("标签_合计"), 16, 432, 272, 96);
+    按钮_生成材料出库单 = named<QPushButton>(QStringLiteral("按钮_生成材料出库单"), QStringLiteral("生成材料出库单"));
+    按钮_更新最大单据号 = named<QPushButton>(QStringLiteral("按钮_更新最大单据号"), QStringLiteral("更新最大单据号"));
+    for (QPushButton* b : {按钮_生成材料出库单, 按钮_更新最大单据号}) {
+        b->setMinimumHeight(48);
+        headerLayout->addWidget(b);
+    }
+    // How many lines there are and their total quantity, after every change.
+    标签_合计 = label(QStringLiteral("标签_合计"), QString());
     标签_合计->setWordWrap(true);
+    headerLayout->addWidget(标签_合计);
+    headerLayout->addStretch(1);
     // The header values come from the start window's saved choice; they are
     // shown, not edited here.
-    for (QLineEdit* e : {warehouse, handler, category})
+    for (QLineEdit* e : {warehouse, handler, category}) {
         e->setReadOnly(true);
+        e->setMinimumWidth(100);
+    }
     m_fieldBoxes << qMakePair(warehouse, &StationFields::出库仓库) << qMakePair(handler, &StationFields::经手人)
                  << qMakePair(category, &StationFields::出库类别);
+    root->addWidget(header, 0);
 
-    auto* body = make<QGroupBox>(m_content, QStringLiteral("分组框_表体"), 312, 0, 1600, 992);
-    auto* scan = make<QGroupBox>(body, QStringLiteral("分组框5"), 8, 8, 472, 56, QStringLiteral("出库扫码"));
-    make<QLabel>(scan, QStringLiteral("标签_条码"), 8, 16, 88, 30, QStringLiteral("条 码"));
-    编辑框_条码 = make<QLineEdit>(scan, QStringLiteral("编辑框_条码"), 120, 16, 344, 30);
-    auto* query = make<QGroupBox>(body, QStringLiteral("分组框6"), 488, 8, 1096, 56, QStringLiteral("查询库存"));
-    make<QLabel>(query, QStringLiteral("标签_关键字"), 8, 16, 88, 30, QStringLiteral("关键字"));
-    编辑框_查询库存关键字 = make<QLineEdit>(query, QStringLiteral("编辑框_查询库存关键字"), 120, 16, 344, 30);
-    按钮_查询 = make<QPushButton>(query, QStringLiteral("按钮_查询"), 472, 16, 80, 32, QStringLiteral("查 询"));
-    进度条_查询进度 = make<QProgressBar>(query, QStringLiteral("进度条_查询进度"), 576, 19, 504, 24);
+    auto* body = named<QGroupBox>(QStringLiteral("分组框_表体"));
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setSpacing(6);
+    root->addWidget(body, 1);
+
+    // The scan field and the stock search, side by side.
+    auto* top = new QHBoxLayout;
+    auto* scan = named<QGroupBox>(QStringLiteral("分组框5"), QStringLiteral("出库扫码"));
+    auto* scanLayout = new QHBoxLayout(scan);
+    编辑框_条码 = named<QLineEdit>(QStringLiteral("编辑框_条码"));
+    编辑框_条码->setMinimumWidth(200);
+    scanLayout->addWidget(label(QStringLiteral("标签_条码"), QStringLiteral("条 码")));
+    scanLayout->addWidget(编辑框_条码, 1);
+    top->addWidget(scan, 472);
+    auto* query = named<QGroupBox>(QStringLiteral("分组框6"), QStringLiteral("查询库存"));
+    auto* queryLayout = new QHBoxLayout(query);
+    编辑框_查询库存关键字 = named<QLineEdit>(QStringLiteral("编辑框_查询库存关键字"));
+    编辑框_查询库存关键字->setMinimumWidth(140);
+    按钮_查询 = named<QPushButton>(QStringLiteral("按钮_查询"), QStringLiteral("查 询"));
+    进度条_查询进度 = named<QProgressBar>(QStringLiteral("进度条_查询进度"));
     进度条_查询进度->setValue(0);
+    进度条_查询进度->setMinimumWidth(80);
+    queryLayout->addWidget(label(QStringLiteral("标签_关键字"), QStringLiteral("关键字")));
+    queryLayout->addWidget(编辑框_查询库存关键字, 344);
+    queryLayout->addWidget(按钮_查询);
+    queryLayout->addWidget(进度条_查询进度, 504);
+    top->addWidget(query, 1096);
+    bodyLayout->addLayout(top);
 
-    auto* inventory = make<QGroupBox>(body, QStringLiteral("分组框2"), 6, 69, 472, 452, QStringLiteral("存货"));
-    auto* collector = make<QGroupBox>(body, QStringLiteral("分组框3"), 488, 69, 344, 203, QStringLiteral("领料员"));
-    auto* device = make<QGroupBox>(body, QStringLiteral("分组框4"), 488, 289, 344, 229, QStringLiteral("设备"));
-    auto* info = make<QGroupBox>(body, QStringLiteral("分组框1"), 848, 69, 744, 452, QStringLiteral("信息"));
-    编辑框_提示 = make<QPlainTextEdit>(info, QStringLiteral("编辑框_提示"), 6, 29, 730, 414);
+    // The last material, the collector and the device, and 信息.
+    auto* middle = new QHBoxLayout;
+    auto* inventory = named<QGroupBox>(QStringLiteral("分组框2"), QStringLiteral("存货"));
+    auto* collector = named<QGroupBox>(QStringLiteral("分组框3"), QStringLiteral("领料员"));
+    auto* device = named<QGroupBox>(QStringLiteral("分组框4"), QStringLiteral("设备"));
+    auto* info = named<QGroupBox>(QStringLiteral("分组框1"), QStringLiteral("信息"));
+    auto* people = new QVBoxLayout;
+    people->addWidget(collector);
+    people->addWidget(device);
+    middle->addWidget(inventory, 472);
+    middle->addLayout(people, 344);
+    middle->addWidget(info, 744);
+    bodyLayout->addLayout(middle, 452);
+    编辑框_提示 = named<QPlainTextEdit>(QStringLiteral("编辑框_提示"));
     编辑框_提示->setReadOnly(true);
-    编辑框_提示->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A message is read whole: long ones wrap, the newest stands on top.
+    编辑框_提示->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    编辑框_提示->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    编辑框_提示->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    编辑框_提示->setMinimumWidth(260);
+    auto* infoLayout = new QVBoxLayout(info);
+    infoLayout->addWidget(编辑框_提示);
 
     struct DisplayPanel {
         QGroupBox* panel;
         const char* suffix;
         const char* caption;
-        int top;
         QString StationFields::*field;
     };
     const DisplayPanel displays[] = {
-        {inventory, "存货编码", "存 货 编 码", 39, &StationFields::存货编码},
-        {inventory, "存货名称", "存 货 名 称", 90, &StationFields::存货名称},
-        {inventory, "规格型号", "规 格 型 号", 141, &StationFields::规格型号},
-        {inventory, "单位", "单 位", 192, &StationFields::单位},
-        {inventory, "数量", "数 量", 243, &StationFields::数量},
-        {inventory, "现存量", "现 存 量", 294, &StationFields::现存量},
-        {inventory, "货位编码", "货 位 编 码", 345, &StationFields::货位编码},
-        {inventory, "货位名称", "货 位 名 称", 399, &StationFields::货位名称},
-        {collector, "领料人", "领 料 人", 34, &StationFields::领料人},
-        {collector, "领料部门", "领 料 部 门", 87, &StationFields::领料部门},
-        {collector, "领料线别", "领 料 线 别", 144, &StationFields::领料线别},
-        {device, "设备", "设 备 码", 40, &StationFields::设备},
-        {device, "设备名称", "设 备 名 称", 96, &StationFields::设备名称},
-        {device, "线别", "线 别", 144, &StationFields::线别},
+        {inventory, "存货编码", "存 货 编 码", &StationFields::存货编码},
+        {inventory, "存货名称", "存 货 名 称", &StationFields::存货名称},
+        {inventory, "规格型号", "规 格 型 号", &StationFields::规格型号},
+        {inventory, "单位", "单 位", &StationFields::单位},
+        {inventory, "数量", "数 量", &StationFields::数量},
+        {inventory, "现存量", "现 存 量", &StationFields::现存量},
+        {inventory, "货位编码", "货 位 编 码", &StationFields::货位编码},
+        {inventory, "货位名称", "货 位 名 称", &StationFields::货位名称},
+        {collector, "领料人", "领 料 人", &StationFields::领料人},
+        {collector, "领料部门", "领 料 部 门", &StationFields::领料部门},
+        {collector, "领料线别", "领 料 线 别", &StationFields::领料线别},
+        {device, "设备", "设 备 码", &StationFields::设备},
+        {device, "设备名称", "设 备 名 称", &StationFields::设备名称},
+        {device, "线别", "线 别", &StationFields::线别},
     };
+    QHash<QGroupBox*, QGridLayout*> grids;
     for (const DisplayPanel& d : displays) {
+        QGridLayout*& grid = grids[d.panel];
+        if (!grid) {
+            grid = new QGridLayout(d.panel);
+            grid->setColumnStretch(1, 1);
+            grid->setVerticalSpacing(2);
+        }
         const QString suffix = QString::fromUtf8(d.suffix);
-        make<QLabel>(d.panel, QStringLiteral("标签_") + suffix, 8, d.top, 112, 30, QString::fromUtf8(d.caption));
-        const bool wide = d.panel == inventory;
-        auto* box =
-            make<QLineEdit>(d.panel, QStringLiteral("编辑框_") + suffix, wide ? 140 : 135, d.top, wide ? 317 : 201, 30);
+        auto* box = named<QLineEdit>(QStringLiteral("编辑框_") + suffix);
         box->setReadOnly(true);
         box->setFrame(false);
+        box->setMinimumWidth(90);
+        const int row = grid->rowCount() - (grid->count() == 0 ? 1 : 0);
+        grid->addWidget(label(QStringLiteral("标签_") + suffix, QString::fromUtf8(d.caption)), row, 0);
+        grid->addWidget(box, row, 1);
         m_fieldBoxes << qMakePair(box, d.field);
         if (suffix == QStringLiteral("现存量"))
             编辑框_现存量 = box;
     }
 
-    选择夹1 = make<QTabWidget>(body, QStringLiteral("选择夹1"), 6, 521, 1584, 465);
-    auto* detailPage = new QWidget;
-    auto* stockPage = new QWidget;
-    选择夹1->addTab(detailPage, QStringLiteral("出库明细"));
-    选择夹1->addTab(stockPage, QStringLiteral("库存明细"));
-    // The tab pages start below the tab bar; the grids sit at their design
-    // place relative to the tab control.
-    高级表格_材料出库单明细 = make<QTableView>(选择夹1, QStringLiteral("高级表格_材料出库单明细"), 5, 25, 1570, 430);
-    高级表格_库存查询 = make<QTableView>(选择夹1, QStringLiteral("高级表格_库存查询"), 5, 25, 1570, 430);
-    高级表格_库存查询->hide();
-    connect(选择夹1, &QTabWidget::currentChanged, this, [this](int tab) {
-        高级表格_材料出库单明细->setVisible(tab == 0);
-        高级表格_库存查询->setVisible(tab == 1);
-    });
-
-    const auto setUpGrid = [](QTableView* view, StationGrid* model) {
-        view->setModel(model);
-        // A scan moves every visible row down: the rows already drawn are
-        // copied, only the new one is drawn. The cells carry the grid lines.
-        view->setItemDelegate(new CachedCellDelegate(view));
-        view->setShowGrid(false);
-        view->verticalHeader()->hide();
-        // Every row 26 pixels high, set once for the whole view.
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view->verticalHeader()->setDefaultSectionSize(26);
-        view->verticalHeader()->setMinimumSectionSize(26);
-        view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        // The narrow columns keep their 60 pixels with the large caption font.
-        view->horizontalHeader()->setMinimumSectionSize(20);
-        view->horizontalHeader()->setHighlightSections(false);
-        view->setWordWrap(false);
-        view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-        QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
-            const QVector<int> widths = model->columnWidths();
-            for (int c = 0; c < widths.size(); ++c)
-                view->setColumnWidth(c, widths[c]);
-        });
-    };
-    setUpGrid(高级表格_材料出库单明细, &m_station.detailGrid());
-    setUpGrid(高级表格_库存查询, &m_station.stockGrid());
-    高级表格_材料出库单明细->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                             | QAbstractItemView::AnyKeyPressed);
-    高级表格_库存查询->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The two grids on their tabs.
+    选择夹1 = named<QTabWidget>(QStringLiteral("选择夹1"));
+    高级表格_材料出库单明细 = new DetailView;
+    高级表格_材料出库单明细->setObjectName(QStringLiteral("高级表格_材料出库单明细"));
+    高级表格_库存查询 = named<QTableView>(QStringLiteral("高级表格_库存查询"));
+    高级表格_材料出库单明细->setModel(&m_station.lineModel());
+    高级表格_库存查询->setModel(&m_station.stockModel());
+    for (QTableView* grid : {static_cast<QTableView*>(高级表格_材料出库单明细), 高级表格_库存查询}) {
+        // Styling is set once on the view: the rows' height and the cells'
+        // look cost nothing per line.
+        grid->verticalHeader()->setVisible(false);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(26);
+        grid->horizontalHeader()->setHighlightSections(false);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setShowGrid(false);
+        grid->setItemDelegate(new CachedCellDelegate(grid));
+    }
+    // Only the quantity is edited, where the window opens its editor.
+    高级表格_材料出库单明细->setSelectionMode(QAbstractItemView::ContiguousSelection);
     高级表格_材料出库单明细->setContextMenuPolicy(Qt::CustomContextMenu);
+    选择夹1->addTab(高级表格_材料出库单明细, QStringLiteral("出库明细"));
+    选择夹1->addTab(高级表格_库存查询, QStringLiteral("库存明细"));
+    bodyLayout->addWidget(选择夹1, 465);
 
     出库明细右键 = new QMenu(this);
     出库明细右键->setObjectName(QStringLiteral("出库明细右键"));
-    出库明细右键->addAction(QStringLiteral("删除当前行"), this, [this] {
-        m_station.deleteCurrentLine(cursorRow());
-        focusScanField();
-    });
+    出库明细右键->addAction(QStringLiteral("删除当前行"), this, [this] { m_station.deleteCurrentLine(cursorRow()); });
     出库明细右键->addSeparator();
     出库明细右键->addAction(QStringLiteral("删除选中行"), this, [this] {
+        const QModelIndexList rows = 高级表格_材料出库单明细->selectionModel()->selectedRows();
         int first = cursorRow();
         int last = first;
-        const QModelIndexList selected = 高级表格_材料出库单明细->selectionModel()->selectedIndexes();
-        if (!selected.isEmpty()) {
-            first = last = StationGrid::systemRow(selected.first());
-            for (const QModelIndex& i : selected) {
-                first = std::min(first, StationGrid::systemRow(i));
-                last = std::max(last, StationGrid::systemRow(i));
+        if (!rows.isEmpty()) {
+            first = last = rows.first().row();
+            for (const QModelIndex& r : rows) {
+                first = std::min(first, r.row());
+                last = std::max(last, r.row());
             }
         }
         m_station.deleteSelectedLines(first, last);
-        focusScanField();
     });
     出库明细右键->addSeparator();
     // Asks first; the answer comes back through the question box.
-    出库明细右键->addAction(QStringLiteral("删除所有行"), this, [this] {
-        m_station.deleteAllLines();
-        focusScanField();
-    });
+    出库明细右键->addAction(QStringLiteral("删除所有行"), this, [this] { m_station.deleteAllLines(); });
+
+    // A refused scan marks the scan field for a moment.
+    m_unmark = new QTimer(this);
+    m_unmark->setSingleShot(true);
+    m_unmark->setInterval(kMarkMs);
+    connect(m_unmark, &QTimer::timeout, this, [this] { markScanField(false); });
 
     编辑框_条码->installEventFilter(this);
     编辑框_查询库存关键字->installEventFilter(this);
@@ -313,6 +391,7 @@ void ScanWindow::applyStyle()
     for (const char* name : {"编辑框_出库仓库", "编辑框_经手人", "编辑框_出库类别"})
         rule(QStringLiteral("#") + QString::fromUtf8(name), fontRule(16) + kBoxed);
     rule(QStringLiteral("#编辑框_条码, #编辑框_查询库存关键字"), fontRule(21) + kBoxed);
+    rule(QStringLiteral("#编辑框_条码[refused=\"true\"]"), QStringLiteral("border: 2px solid red; background: #ffe8e8;"));
     rule(QStringLiteral("#分组框2 QLabel, #分组框3 QLabel, #分组框4 QLabel, #标签_条码, #标签_关键字"), fontRule(21));
     rule(QStringLiteral("#透明标签_时间"), fontRule(24) + QStringLiteral("background: transparent;"));
     rule(QStringLiteral("#标签_合计"), fontRule(21) + QStringLiteral("color: blue;"));
@@ -334,13 +413,19 @@ void ScanWindow::applyStyle()
     setStyleSheet(rules.join(u'\n'));
 }
 
-void ScanWindow::onCreated()
+int ScanWindow::exec()
 {
-    move(2, 2);
-    resize(kWidth, kHeight);
-    透明标签_时间->setText(QStringLiteral("2020-01-01 12:21:12"));
-    时钟1->start();
-    m_station.setUp();
+    // A station that cannot read its staged lines does not open: it would
+    // number new scans over them and its voucher would remove lines it
+    // never issued.
+    while (!m_station.isOpen()) {
+        const bool retry = msgbox::askYesNoSafely(m_station.openFailure() + QStringLiteral("\n\n是否重试？"),
+                                                  QStringLiteral("扫码出库未打开"), this);
+        if (!retry)
+            return QDialog::Rejected;
+        m_station.setUp();
+    }
+    return QDialog::exec();
 }
 
 void ScanWindow::showEvent(QShowEvent* event)
@@ -351,11 +436,16 @@ void ScanWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &ScanWindow::fitScreen);
 }
 
+void ScanWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitColumns();
+}
+
 void ScanWindow::fitScreen()
 {
-    // On a screen smaller than the design the window, title bar and frame
-    // included, fits the screen's free area (above the task bar) and its
-    // canvas scrolls.
+    // The window, title bar and frame included, fits the screen's free area
+    // (above the task bar): its layouts shrink the panels, nothing scrolls.
     QScreen* s = screen();
     if (!s || isMaximized() || isFullScreen())
         return;
@@ -370,13 +460,42 @@ void ScanWindow::fitScreen()
     move(available.topLeft());
 }
 
+void ScanWindow::fitColumns()
+{
+    // The columns keep their widths where they fit; on a narrower grid they
+    // all narrow alike, so that every column stays in view.
+    const auto fit = [](QTableView* grid, const QVector<int>& widths) {
+        const int total = std::accumulate(widths.begin(), widths.end(), 0);
+        const int room = grid->viewport()->width() > 0 ? grid->width() - 4 : total;
+        const double scale = std::min(1.0, double(room) / total);
+        for (int c = 0; c < widths.size(); ++c)
+            grid->setColumnWidth(c, std::max(36, int(widths[c] * scale)));
+    };
+    fit(高级表格_材料出库单明细, StationLineModel::kWidths);
+    fit(高级表格_库存查询, StockModel::kWidths);
+}
+
 void ScanWindow::done(int result)
 {
     // A search that is still filling its grid stops; the window closes.
-    // Lines that stay staged are named, so the clerk knows they are kept.
-    const QString staged = m_station.leave();
-    if (!staged.isEmpty())
+    // Lines the staging table could not take are tried once more; if they
+    // still cannot be saved the clerk is told they will be lost, and asked.
+    const QStringList lost = m_station.leave();
+    if (!lost.isEmpty()) {
+        const QString text = QStringLiteral("以下 ") + QString::number(lost.size())
+            + QStringLiteral(" 行出库明细未能保存到缓存表，关闭扫码出库后将丢失，不会生成材料出库单：\n")
+            + lost.join(u'\n') + QStringLiteral("\n\n仍要关闭吗？");
+        写日志(QStringLiteral("关闭扫码出库：") + QString::number(lost.size())
+               + QStringLiteral(" 行出库明细未能保存到缓存表：") + lost.join(QStringLiteral("；")));
+        if (!msgbox::askYesNoSafely(text, QStringLiteral("出库明细将丢失"), this)) {
+            写日志(QStringLiteral("未关闭扫码出库"));
+            return;
+        }
+        写日志(QStringLiteral("关闭扫码出库，未保存的出库明细已丢失"));
+    } else if (const QString staged = m_station.stagedNotice(); !staged.isEmpty()) {
+        写日志(m_station.issue().leaving());
         msgbox::show(staged, msgbox::Icon::Information, msgbox::kDefaultCaption, this);
+    }
     QDialog::done(result);
 }
 
@@ -384,21 +503,6 @@ void ScanWindow::tick()
 {
     透明标签_时间->setText(日期时间文本(appclock::now()));
 }
-
-namespace {
-
-// Marks a box for the style sheet's red rules, with the reason as tooltip.
-void markBox(QLineEdit* box, const char* property, bool marked, const QString& why)
-{
-    if (box->property(property).toBool() != marked) {
-        box->setProperty(property, marked);
-        box->style()->unpolish(box);
-        box->style()->polish(box);
-    }
-    box->setToolTip(why);
-}
-
-} // namespace
 
 void ScanWindow::showFields()
 {
@@ -409,13 +513,16 @@ void ScanWindow::showFields()
     }
     markBox(编辑框_现存量, "overdrawn", f.现存量不足, f.现存量提示);
     // A header that does not check out against the ERP is red, each box
-    // with its own reason.
+    // with its own reason; so is an incomplete one.
     const headercheck::Result& header = f.表头核对;
+    const QString missing = m_station.issue().headerMissing();
     for (const auto& [name, why] :
          {std::pair{"编辑框_出库仓库", &header.出库仓库}, std::pair{"编辑框_经手人", &header.经手人},
           std::pair{"编辑框_出库类别", &header.出库类别}}) {
-        if (auto* box = findChild<QLineEdit*>(QString::fromUtf8(name)))
-            markBox(box, "faulty", !why->isEmpty(), *why);
+        if (auto* box = findChild<QLineEdit*>(QString::fromUtf8(name))) {
+            const bool empty = box->text().isEmpty() && !missing.isEmpty();
+            markBox(box, "faulty", !why->isEmpty() || empty, empty ? missing : *why);
+        }
     }
 }
 
@@ -425,19 +532,30 @@ void ScanWindow::showScanText(const QString& text)
         编辑框_条码->setText(text);
 }
 
-void ScanWindow::showPrompt(const QString& prepended)
+void ScanWindow::showPrompt(const QString& prepended, issue::Tone tone)
 {
-    // Messages arrive in front of the history; only the new one is laid
-    // out, so a long history does not slow down every scan.
-    const auto shown = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
-    if (prepended.isEmpty()) {
-        编辑框_提示->setPlainText(shown(m_station.promptText()));
-    } else {
-        QTextCursor cursor(编辑框_提示->document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(shown(prepended));
-    }
+    // Messages arrive in front of the history, newest first; only the new
+    // one is laid out, so a long history does not slow down every scan. A
+    // refusal is red; everything else is not.
+    QString text = prepended;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor cursor(编辑框_提示->document());
+    cursor.movePosition(QTextCursor::Start);
+    QTextCharFormat format;
+    format.setForeground(tone == issue::Tone::Refusal ? QColor(Qt::red)
+                         : tone == issue::Tone::Success ? QColor(0, 110, 0)
+                                                         : QColor(Qt::black));
+    cursor.insertText(text, format);
     编辑框_提示->verticalScrollBar()->setValue(0);
+    if (tone == issue::Tone::Refusal)
+        markScanField(true);
+}
+
+void ScanWindow::markScanField(bool refused)
+{
+    markBox(编辑框_条码, "refused", refused, QString());
+    if (refused)
+        m_unmark->start();
 }
 
 void ScanWindow::showBusy(bool busy)
@@ -448,9 +566,26 @@ void ScanWindow::showBusy(bool busy)
         b->setEnabled(!busy);
 }
 
+void ScanWindow::showWriting(bool writing)
+{
+    if (writing) {
+        按钮_生成材料出库单->setEnabled(false);
+        // The window handles no input while the voucher is written; painting
+        // now lets the clerk see that it is at work.
+        按钮_生成材料出库单->setText(QStringLiteral("材料出库单生成中。。。"));
+        按钮_生成材料出库单->repaint();
+        return;
+    }
+    showWriteArmed(m_station.isWriteArmed());
+    // A click queued while the window was blocked by the writing would
+    // reach the button as soon as it is enabled again and answer over the
+    // voucher's number; the button stays disabled a moment longer.
+    QTimer::singleShot(kReenableDelayMs, this, [this] { 按钮_生成材料出库单->setEnabled(!m_station.isBusy()); });
+}
+
 void ScanWindow::showSummary()
 {
-    const ScanStation::LineSummary summary = m_station.lineSummary();
+    const LineSummary summary = m_station.lineSummary();
     标签_合计->setText(QStringLiteral("出库明细 ") + QString::number(summary.lines) + QStringLiteral(" 行\n合计数量 ")
                        + summary.total);
 }
@@ -470,8 +605,9 @@ void ScanWindow::startSearch()
 
 void ScanWindow::focusScanField()
 {
-    // An open question box keeps the keyboard until it is answered.
-    if (m_question)
+    // An open question box keeps the keyboard until it is answered, and an
+    // open quantity editor keeps it until Enter or Esc.
+    if (m_question || 高级表格_材料出库单明细->isEditingCell())
         return;
     编辑框_条码->setFocus();
 }
@@ -502,19 +638,14 @@ void ScanWindow::catchBoxKeys(QMessageBox& box)
     emit questionShown(&box);
 }
 
-void ScanWindow::showNotice(const StationVoucher::Notice& notice, bool later)
+void ScanWindow::showNotice(const QString& text, int icon)
 {
-    if (notice.text.isEmpty())
+    if (text.isEmpty())
         return;
-    if (later) {
-        // Once the current handler (a scan) has returned.
-        QTimer::singleShot(0, this, [this, notice] { showNotice(notice, false); });
-        return;
-    }
     // The scans typed while the box is open wait for it.
     m_questionScan.clear();
     m_station.setBoxOpen(true);
-    msgbox::showWith(notice.text, notice.icon, msgbox::kDefaultCaption, this,
+    msgbox::showWith(text, static_cast<msgbox::Icon>(icon), msgbox::kDefaultCaption, this,
                      [this](QMessageBox& box) { catchBoxKeys(box); });
     m_question = nullptr;
     activateWindow();
@@ -541,9 +672,6 @@ bool ScanWindow::questionKey(QKeyEvent* key)
 
 bool ScanWindow::scanKey(QKeyEvent* key)
 {
-    // Every key typed into the scan field reopens a closed ERP connection.
-    if (!m_station.erp().isOpen())
-        erpui::connectSession(m_station.erp(), this);
     // Escape in the scan field does not close the station: a scanner or a
     // stray key would end it at once.
     if (key->key() == Qt::Key_Escape)
@@ -578,12 +706,6 @@ bool ScanWindow::strayKey(QWidget* watched, QKeyEvent* key)
     const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() && modifiers == Qt::NoModifier;
     if (!typed && !enter)
         return false; // arrows, page keys, shortcuts: the control's own
-    // The quantity cell the clerk unlocked takes the keys typed into it.
-    if (watched == 高级表格_材料出库单明细) {
-        const QModelIndex current = 高级表格_材料出库单明细->currentIndex();
-        if (current.isValid() && m_station.detailGrid().isEditable(StationGrid::systemRow(current), current.column()))
-            return false;
-    }
     // Space clicks the button it is on; Enter presses only the voucher
     // button, whose first press writes nothing.
     if (qobject_cast<QPushButton*>(watched) && key->key() == Qt::Key_Space)
@@ -640,25 +762,30 @@ bool ScanWindow::eventFilter(QObject* watched, QEvent* event)
 int ScanWindow::cursorRow() const
 {
     const QModelIndex current = 高级表格_材料出库单明细->currentIndex();
-    return current.isValid() ? StationGrid::systemRow(current) : -1;
+    return current.isValid() ? current.row() : -1;
 }
 
 void ScanWindow::detailDoubleClicked(const QModelIndex& index)
 {
-    if (index.column() != detailcolumn::Quantity)
-        return;
-    m_station.unlockQuantityCell(StationGrid::systemRow(index), index.column());
-    if (m_station.detailGrid().isEditable(StationGrid::systemRow(index), index.column()))
+    if (index.column() == detailcolumn::Quantity)
         高级表格_材料出库单明细->edit(index);
 }
 
-void ScanWindow::detailCellEdited(const QPersistentModelIndex& index, const QString& oldText)
+void ScanWindow::editNewestQuantity()
 {
-    if (!index.isValid())
+    if (m_station.issue().lineCount() == 0 || m_question)
         return;
-    if (index.column() == detailcolumn::Quantity)
-        m_station.quantityEdited(StationGrid::systemRow(index), oldText);
-    focusScanField();
+    if (选择夹1->currentIndex() != 0)
+        选择夹1->setCurrentIndex(0);
+    const QModelIndex newest = m_station.lineModel().index(0, detailcolumn::Quantity);
+    高级表格_材料出库单明细->setCurrentIndex(newest);
+    高级表格_材料出库单明细->setFocus();
+    高级表格_材料出库单明细->edit(newest);
+}
+
+void ScanWindow::commitOpenEdit()
+{
+    高级表格_材料出库单明细->commitOpenEditor();
 }
 
 void ScanWindow::showDetailMenu(const QPoint& pos)
@@ -668,12 +795,16 @@ void ScanWindow::showDetailMenu(const QPoint& pos)
 
 void ScanWindow::生成材料出库单()
 {
-    showNotice(m_voucher->press().notice);
+    m_station.pressWrite();
     focusScanField();
 }
 
 void ScanWindow::更新最大单据号()
 {
-    showNotice(m_voucher->updateCounters());
+    const IssueOutcome outcome = m_station.updateCounters();
+    if (outcome.messages.isEmpty())
+        return;
+    showNotice(outcome.messages.first().text,
+               int(outcome.refused() ? msgbox::Icon::Question : msgbox::Icon::Information));
     focusScanField();
 }

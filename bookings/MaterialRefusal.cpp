@@ -1,4 +1,4 @@
-#include "station/MaterialRefusal.h"
+#include "bookings/MaterialRefusal.h"
 
 #include "erp/RecordSet.h"
 #include "erp/SqlText.h"
