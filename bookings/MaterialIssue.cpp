@@ -53,8 +53,10 @@ QString lineName(int number)
     return QStringLiteral("行号【") + QString::number(number) + QStringLiteral("】");
 }
 
-// "5*QM-001": a count typed (or scanned) before the material.
-const QRegularExpression kCounted(QStringLiteral("^([^*]*)\\*(.*)$"));
+// "5*QM-001": a count typed (or scanned) before the material. Only a
+// number before the star makes a count, so a code that holds a star is
+// still a code.
+const QRegularExpression kCounted(QStringLiteral("^[ +]*([0-9]*\\.?[0-9]+|[0-9]+\\.)[ ]*\\*(.+)$"));
 
 } // namespace
 
@@ -85,6 +87,9 @@ IssueOutcome MaterialIssue::open()
     m_fields.出库仓库 = settings::readKey(kHeaderSection, QStringLiteral("仓库"));
     m_fields.经手人 = settings::readKey(kHeaderSection, QStringLiteral("经手人"));
     m_fields.出库类别 = settings::readKey(kHeaderSection, QStringLiteral("出库类别"));
+    // Off unless set: each scan is a line of its own.
+    m_mergeRepeats = settings::readKey(QStringLiteral("扫码出库"), QStringLiteral("合并重复扫码")).trimmed()
+        == QStringLiteral("1");
     QStringList missing;
     if (masterdata::codePart(m_fields.出库仓库).isEmpty())
         missing << QStringLiteral("出库仓库");
@@ -935,8 +940,7 @@ IssueOutcome MaterialIssue::pressWrite()
     if (m_armed && m_armed->lines == m_lines) {
         // The summary has to be seen: a double click or a scanner that sends
         // its code twice does not confirm it.
-        const qint64 shownFor = m_armed->shownAt.msecsTo(appclock::now());
-        if (shownFor >= 0 && shownFor < kConfirmDelayMs) {
+        if (!m_armed->shown.hasExpired(kConfirmDelayMs)) {
             out.say(QStringLiteral("请先看清上面的汇总，再按一次确认（汇总显示1秒后确认才有效）。"), Tone::Refusal);
             return out;
         }
@@ -971,7 +975,8 @@ IssueOutcome MaterialIssue::pressWrite()
             + QStringLiteral("），合计数量 ") + s.total + QStringLiteral("\r\n再按一次“生成材料出库单”、按F12或扫描 ")
             + commandcodes::writeVoucher() + QStringLiteral(" 即写入；扫描 ") + commandcodes::cancel()
             + QStringLiteral(" 或修改出库明细则取消"));
-    m_armed = Armed{m_lines, appclock::now()};
+    m_armed = Armed{m_lines, {}};
+    m_armed->shown.start();
     emit writeArmedChanged(true);
     out.sound = prompts::kScanSucceeded;
     return out;

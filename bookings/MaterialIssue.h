@@ -21,7 +21,7 @@
 #include "bookings/StationFields.h"
 #include "bookings/VoucherWriter.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -106,9 +106,10 @@ public:
     // The text that refuses every scan while the header is incomplete.
     QString headerMissing() const { return m_headerMissing; }
 
-    // A repeat scan of the newest line's material (same bin, collector and
-    // device) adds 1 to that line instead of a new line.
-    void setMergeRepeats(bool merge) { m_mergeRepeats = merge; }
+    // Whether a repeat scan of the newest line's material (same bin,
+    // collector and device) adds 1 to that line instead of making a new
+    // one: set.ini [扫码出库] 合并重复扫码=1, read at opening; off by default.
+    bool mergesRepeats() const { return m_mergeRepeats; }
 
     // A scanned code, trimmed: a badge ("R…"), a device ("S…"), a command
     // ("#QM-…"), a set-up code ("%…", refused) or a material, with an
@@ -122,6 +123,12 @@ public:
     // says so. Any change of the lines disarms.
     IssueOutcome pressWrite();
     bool isWriteArmed() const { return m_armed.has_value(); }
+    // Whether a press now would write (armed, the same lines, the summary
+    // shown long enough).
+    bool pressWrites() const
+    {
+        return m_armed && m_armed->lines == m_lines && m_armed->shown.hasExpired(kConfirmDelayMs);
+    }
     static constexpr int kConfirmDelayMs = 1000;
     // #QM-CANCEL with no box open: disarms a voucher awaiting its second
     // press.
@@ -212,7 +219,7 @@ private:
     bool m_mergeRepeats = false;
     struct Armed {
         QVector<staging::Line> lines;
-        QDateTime shownAt;
+        QElapsedTimer shown; // the real time since the summary was shown
     };
     std::optional<Armed> m_armed;
     struct PendingQuestion {

@@ -135,7 +135,7 @@ void ScanStation::pressWrite()
     emit commitEditsRequested();
     if (isAsking())
         return; // the typed quantity asks first; the clerk presses again
-    const bool writes = m_issue.isWriteArmed();
+    const bool writes = m_issue.pressWrites();
     if (writes) {
         m_writing = true;
         emit writingChanged(true);

@@ -185,8 +185,7 @@ void ScanWindow::buildControls()
     // The header column: the voucher header, the clock, the two buttons and
     // the lines' count and total.
     auto* header = named<QGroupBox>(QStringLiteral("分组框_表头"));
-    header->setMinimumWidth(230);
-    header->setMaximumWidth(304);
+    header->setFixedWidth(304);
     auto* headerLayout = new QVBoxLayout(header);
     auto* headerForm = new QGridLayout;
     headerForm->setColumnStretch(1, 1);
@@ -224,12 +223,12 @@ void ScanWindow::buildControls()
     }
     m_fieldBoxes << qMakePair(warehouse, &StationFields::出库仓库) << qMakePair(handler, &StationFields::经手人)
                  << qMakePair(category, &StationFields::出库类别);
-    root->addWidget(header, 0);
+    root->addWidget(header, 304);
 
     auto* body = named<QGroupBox>(QStringLiteral("分组框_表体"));
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setSpacing(6);
-    root->addWidget(body, 1);
+    root->addWidget(body, 1600);
 
     // The scan field and the stock search, side by side.
     auto* top = new QHBoxLayout;
@@ -335,6 +334,8 @@ void ScanWindow::buildControls()
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setDefaultSectionSize(26);
         grid->horizontalHeader()->setHighlightSections(false);
+        // Narrow screens narrow every column alike (fitColumns).
+        grid->horizontalHeader()->setMinimumSectionSize(16);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setShowGrid(false);
@@ -376,6 +377,9 @@ void ScanWindow::buildControls()
 
     编辑框_条码->installEventFilter(this);
     编辑框_查询库存关键字->installEventFilter(this);
+    // The columns follow the grids' own size, which the layouts set.
+    高级表格_材料出库单明细->viewport()->installEventFilter(this);
+    高级表格_库存查询->viewport()->installEventFilter(this);
 }
 
 void ScanWindow::applyStyle()
@@ -438,6 +442,10 @@ void ScanWindow::showEvent(QShowEvent* event)
 
 void ScanWindow::resizeEvent(QResizeEvent* event)
 {
+    // The header column keeps its share of the design's width, never less
+    // than its controls need.
+    if (auto* header = findChild<QWidget*>(QStringLiteral("分组框_表头")))
+        header->setFixedWidth(std::clamp(width() * 304 / kWidth, 230, 304));
     QDialog::resizeEvent(event);
     fitColumns();
 }
@@ -466,10 +474,13 @@ void ScanWindow::fitColumns()
     // all narrow alike, so that every column stays in view.
     const auto fit = [](QTableView* grid, const QVector<int>& widths) {
         const int total = std::accumulate(widths.begin(), widths.end(), 0);
-        const int room = grid->viewport()->width() > 0 ? grid->width() - 4 : total;
-        const double scale = std::min(1.0, double(room) / total);
+        // The room beside a vertical scroll bar, shown or not, so that a
+        // growing grid does not push its last column out of view.
+        QScrollBar* bar = grid->verticalScrollBar();
+        const int room = grid->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+        const double scale = std::clamp(double(room) / total, 0.0, 1.0);
         for (int c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(c, std::max(36, int(widths[c] * scale)));
+            grid->setColumnWidth(c, int(widths[c] * scale));
     };
     fit(高级表格_材料出库单明细, StationLineModel::kWidths);
     fit(高级表格_库存查询, StockModel::kWidths);
@@ -607,8 +618,17 @@ void ScanWindow::focusScanField()
 {
     // An open question box keeps the keyboard until it is answered, and an
     // open quantity editor keeps it until Enter or Esc.
-    if (m_question || 高级表格_材料出库单明细->isEditingCell())
+    if (m_question)
         return;
+    if (高级表格_材料出库单明细->isEditingCell()) {
+        // An edit is being handled while its editor closes: the focus goes
+        // to the scan field once it has.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_question && !高级表格_材料出库单明细->isEditingCell())
+                编辑框_条码->setFocus();
+        });
+        return;
+    }
     编辑框_条码->setFocus();
 }
 
@@ -722,6 +742,9 @@ bool ScanWindow::strayKey(QWidget* watched, QKeyEvent* key)
 
 bool ScanWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize
+        && (watched == 高级表格_材料出库单明细->viewport() || watched == 高级表格_库存查询->viewport()))
+        fitColumns();
     if (m_question && event->type() == QEvent::KeyPress
         && (watched == m_question || m_question->isAncestorOf(qobject_cast<QWidget*>(watched))))
         return questionKey(static_cast<QKeyEvent*>(event));

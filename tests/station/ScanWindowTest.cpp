@@ -28,6 +28,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 
@@ -65,15 +67,17 @@ private slots:
 
     void controlsAreWhereTheWindowTableSays_data();
     void controlsAreWhereTheWindowTableSays();
+    void arrangementAtTheDesignSize();
     void fontsFollowTheControlTables();
     void openingShowsHeaderAndStagedLinesNewestOnTop();
-    void setUpStopsWhenTheStagingTableCannotBeMade();
+    void stationThatCannotReadItsLinesDoesNotOpen();
     void clockShowsTheTimeEverySecond();
     void focusSwitchesTheTabs();
     void deviceStaysForProductionOnly_data();
     void deviceStaysForProductionOnly();
     void refusedScans_data();
     void refusedScans();
+    void longestItemTextsGoThroughTheWholePath();
     void lineThatCannotBeStagedSaysSo();
     void stockIsShownAndOverdrawIsMarked();
     void quantityEdits_data();
@@ -86,6 +90,7 @@ private slots:
     void gridRepaintCopiesWhatItDrewBefore();
     void deletionsRenumberAndRewrite_data();
     void deletionsRenumberAndRewrite();
+    void numbersKeepScanOrderThroughADeletionAndTheVoucher();
     void restartShowsTheSameLines();
     void unsavedLineSurvivesAFailedDeleteAndIsSavedLater();
     void searchListsMatchingItems();
@@ -95,6 +100,7 @@ private slots:
     void badInputBreaksNothing_data();
     void badInputBreaksNothing();
     void scanSequenceOverOdbc();
+    void nothingIsCutOff_data();
     void nothingIsCutOff();
     void voucherButtonsWriteAndUpdateCounters();
     void headerThatDoesNotCheckOutIsRedAndRefused_data();
@@ -110,6 +116,15 @@ private slots:
     void deleteAllLinesAsksWithNoAsTheDefault();
     void scanDuringAMessageBoxWaitsForIt();
     void closingSaysWhatStaysStaged();
+    void linesOfAnotherWarehouseAreNeverBooked();
+    void aBinMovedSinceOpeningIsRefusedAtWriting();
+    void withoutAHeaderEveryScanIsRefused();
+    void quantitiesWithoutTheMouse();
+    void repeatScansMergeWhenSetUpSo();
+    void theConfirmationCannotBeSkipped();
+    void aWriteCommitsTheOpenQuantityFirst();
+    void closingWithUnsavedLinesTriesAndAsks();
+    void duplicateNumbersAreRepairedAtOpening();
 
 private:
     void start(Path path)
@@ -135,7 +150,8 @@ private:
     }
     QLineEdit* field(const char* name) const { return child<QLineEdit>(s(name)); }
     QString text(const char* name) const { return field(name)->text(); }
-    StationGrid& grid() { return w->station().detailGrid(); }
+    StationLineModel& grid() { return w->station().lineModel(); }
+    StockModel& stockGrid() { return w->station().stockModel(); }
     QTableView* detailView() const { return child<QTableView>(s("高级表格_材料出库单明细")); }
 
     // Types text as a scanner does: printable ASCII key by key, anything
@@ -182,17 +198,35 @@ private:
         for (const QString& c : codes)
             scan(c);
     }
+    // A line as the grid shows it, columns 0-10; row 0 is the newest.
+    QStringList rowTexts(int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < detailcolumn::Count; ++c)
+            cells << grid().text(row, c);
+        return cells;
+    }
     QStringList gridRows()
     {
         QStringList out;
-        for (int r = 1; r < grid().systemRowCount(); ++r)
-            out << grid().rowTexts(r).join(u'|');
+        for (int r = 0; r < grid().rowCount(); ++r)
+            out << rowTexts(r).join(u'|');
         return out;
     }
-    QStringList column(StationGrid& g, int c)
+    QStringList stockRow(int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < stockcolumn::Count; ++c)
+            cells << stockGrid().text(row, c);
+        return cells;
+    }
+    // The second press of the voucher button counts once the summary has
+    // been shown for a moment.
+    static void readSummary() { QTest::qWait(MaterialIssue::kConfirmDelayMs + 50); }
+    template <class Model> static QStringList column(Model& g, int c)
     {
         QStringList out;
-        for (int r = 1; r < g.systemRowCount(); ++r)
+        for (int r = 0; r < g.rowCount(); ++r)
             out << g.text(r, c);
         return out;
     }
@@ -206,10 +240,11 @@ private:
     }
     // Edits the quantity of a grid row as the clerk does: double-click,
     // type, Enter; waits until the edit is handled.
+    // row 0 is the newest line.
     void editQuantity(int row, const QString& quantity)
     {
         QTableView* view = detailView();
-        const QModelIndex index = grid().indexOf(row, 5);
+        const QModelIndex index = grid().index(row, 5);
         view->scrollTo(index);
         view->setCurrentIndex(index);
         const QPoint at = view->visualRect(index).center();
@@ -264,68 +299,99 @@ private:
 void ScanWindowTest::controlsAreWhereTheWindowTableSays_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("panel"); // the panel it lies in
     QTest::addColumn<QString>("caption");
-    const auto row = [](const char* name, const char* parent, QRect r, const char* caption = "") {
-        QTest::newRow(name) << s(name) << s(parent) << r << s(caption);
+    const auto row = [](const char* name, const char* panel, const char* caption = "") {
+        QTest::newRow(name) << s(name) << s(panel) << s(caption);
     };
-    row("分组框_表头", "画布", {0, 0, 304, 992});
-    row("标签_仓库", "分组框_表头", {8, 19, 88, 30}, "出库仓库");
-    row("编辑框_出库仓库", "分组框_表头", {104, 19, 192, 30});
-    row("标签_经手人", "分组框_表头", {8, 72, 88, 30}, "经手人");
-    row("编辑框_经手人", "分组框_表头", {104, 72, 192, 30});
-    row("标签_出库类别", "分组框_表头", {8, 126, 88, 30}, "出库类别");
-    row("编辑框_出库类别", "分组框_表头", {104, 126, 192, 30});
-    row("透明标签_时间", "分组框_表头", {8, 176, 288, 48});
-    row("按钮_生成材料出库单", "分组框_表头", {16, 272, 272, 56}, "生成材料出库单");
-    row("按钮_更新最大单据号", "分组框_表头", {16, 352, 272, 56}, "更新最大单据号");
-    row("分组框_表体", "画布", {312, 0, 1600, 992});
-    row("分组框5", "分组框_表体", {8, 8, 472, 56}, "出库扫码");
-    row("标签_条码", "分组框5", {8, 16, 88, 30}, "条 码");
-    row("编辑框_条码", "分组框5", {120, 16, 344, 30});
-    row("分组框6", "分组框_表体", {488, 8, 1096, 56}, "查询库存");
-    row("标签_关键字", "分组框6", {8, 16, 88, 30}, "关键字");
-    row("编辑框_查询库存关键字", "分组框6", {120, 16, 344, 30});
-    row("按钮_查询", "分组框6", {472, 16, 80, 32}, "查 询");
-    row("进度条_查询进度", "分组框6", {576, 19, 504, 24});
-    row("分组框2", "分组框_表体", {6, 69, 472, 452}, "存货");
-    row("分组框3", "分组框_表体", {488, 69, 344, 203}, "领料员");
-    row("分组框4", "分组框_表体", {488, 289, 344, 229}, "设备");
-    row("分组框1", "分组框_表体", {848, 69, 744, 452}, "信息");
-    row("编辑框_提示", "分组框1", {6, 29, 730, 414});
-    row("选择夹1", "分组框_表体", {6, 521, 1584, 465});
-    row("高级表格_材料出库单明细", "选择夹1", {5, 25, 1570, 430});
-    row("高级表格_库存查询", "选择夹1", {5, 25, 1570, 430});
-    row("标签_存货编码", "分组框2", {8, 39, 112, 30}, "存 货 编 码");
-    row("编辑框_存货编码", "分组框2", {140, 39, 317, 30});
-    row("标签_现存量", "分组框2", {8, 294, 112, 30}, "现 存 量");
-    row("编辑框_货位名称", "分组框2", {140, 399, 317, 30});
-    row("标签_领料线别", "分组框3", {8, 144, 112, 30}, "领 料 线 别");
-    row("编辑框_领料人", "分组框3", {135, 34, 201, 30});
-    row("标签_设备", "分组框4", {8, 40, 112, 30}, "设 备 码");
-    row("编辑框_线别", "分组框4", {135, 144, 201, 30});
+    row("分组框_表头", "窗口_在线扫码出库");
+    row("标签_仓库", "分组框_表头", "出库仓库");
+    row("编辑框_出库仓库", "分组框_表头");
+    row("标签_经手人", "分组框_表头", "经手人");
+    row("编辑框_经手人", "分组框_表头");
+    row("标签_出库类别", "分组框_表头", "出库类别");
+    row("编辑框_出库类别", "分组框_表头");
+    row("透明标签_时间", "分组框_表头");
+    row("按钮_生成材料出库单", "分组框_表头", "生成材料出库单");
+    row("按钮_更新最大单据号", "分组框_表头", "更新最大单据号");
+    row("分组框_表体", "窗口_在线扫码出库");
+    row("分组框5", "分组框_表体", "出库扫码");
+    row("标签_条码", "分组框5", "条 码");
+    row("编辑框_条码", "分组框5");
+    row("分组框6", "分组框_表体", "查询库存");
+    row("标签_关键字", "分组框6", "关键字");
+    row("编辑框_查询库存关键字", "分组框6");
+    row("按钮_查询", "分组框6", "查 询");
+    row("进度条_查询进度", "分组框6");
+    row("分组框2", "分组框_表体", "存货");
+    row("分组框3", "分组框_表体", "领料员");
+    row("分组框4", "分组框_表体", "设备");
+    row("分组框1", "分组框_表体", "信息");
+    row("编辑框_提示", "分组框1");
+    row("选择夹1", "分组框_表体");
+    row("高级表格_材料出库单明细", "选择夹1");
+    row("高级表格_库存查询", "选择夹1");
+    row("标签_存货编码", "分组框2", "存 货 编 码");
+    row("编辑框_存货编码", "分组框2");
+    row("标签_现存量", "分组框2", "现 存 量");
+    row("编辑框_货位名称", "分组框2");
+    row("标签_领料线别", "分组框3", "领 料 线 别");
+    row("编辑框_领料人", "分组框3");
+    row("标签_设备", "分组框4", "设 备 码");
+    row("编辑框_线别", "分组框4");
 }
 
 void ScanWindowTest::controlsAreWhereTheWindowTableSays()
 {
     QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
+    QFETCH(QString, panel);
     QFETCH(QString, caption);
     ScanWindow fresh(*f->erp, &f->player);
     QCOMPARE(fresh.windowTitle(), s("在线扫码出库"));
     QCOMPARE(fresh.geometry(), QRect(2, 2, 1920, 1025));
     auto* c = fresh.findChild<QWidget*>(name);
     QVERIFY2(c, qPrintable(name));
-    QCOMPARE(c->parentWidget()->objectName(), parent);
-    QCOMPARE(c->geometry(), geometry);
+    QWidget* owner = panel == fresh.objectName() ? &fresh : fresh.findChild<QWidget*>(panel);
+    QVERIFY(owner && owner->isAncestorOf(c));
     if (auto* label = qobject_cast<QLabel*>(c); label && !caption.isEmpty())
         QCOMPARE(label->text(), caption);
     if (auto* button = qobject_cast<QPushButton*>(c))
         QCOMPARE(button->text(), caption);
     if (auto* group = qobject_cast<QGroupBox*>(c))
         QCOMPARE(group->title(), caption);
+}
+
+// At the design size the panels stand where the station always had them:
+// the header column on the left; on the right the scan field and the stock
+// search on top, then 存货, 领料员 over 设备, and 信息, and the two grids
+// along the bottom.
+void ScanWindowTest::arrangementAtTheDesignSize()
+{
+    ScanWindow fresh(*f->erp, &f->player);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.resize(1920, 1025);
+    QTRY_COMPARE(fresh.size(), QSize(1920, 1025));
+    QApplication::processEvents();
+    const auto at = [&fresh](const char* name) {
+        QWidget* c = fresh.findChild<QWidget*>(s(name));
+        return QRect(c->mapTo(&fresh, QPoint()), c->size());
+    };
+    QVERIFY(at("分组框_表头").right() < at("分组框_表体").left());
+    QVERIFY(at("分组框_表头").width() >= 280);
+    QVERIFY(at("分组框5").right() < at("分组框6").left());
+    QVERIFY(at("分组框5").bottom() < at("分组框2").top());
+    QVERIFY(at("分组框2").right() < at("分组框3").left());
+    QVERIFY(at("分组框3").bottom() < at("分组框4").top());
+    QVERIFY(at("分组框3").right() < at("分组框1").left());
+    QVERIFY(at("分组框2").bottom() < at("选择夹1").top());
+    QVERIFY(at("分组框1").width() >= 600);
+    QVERIFY(at("选择夹1").width() >= 1560);
+    QVERIFY(at("按钮_生成材料出库单").bottom() < at("按钮_更新最大单据号").top());
+    // The grid's columns have (nearly) their full widths.
+    auto* view = fresh.findChild<QTableView*>(s("高级表格_材料出库单明细"));
+    for (int c = 0; c < detailcolumn::Count; ++c)
+        QVERIFY(view->columnWidth(c) >= StationLineModel::kWidths[c] * 95 / 100);
 }
 
 void ScanWindowTest::fontsFollowTheControlTables()
@@ -352,13 +418,10 @@ void ScanWindowTest::fontsFollowTheControlTables()
     QCOMPARE(pixels("高级表格_材料出库单明细"), 19);
     QCOMPARE(detailView()->verticalHeader()->defaultSectionSize(), 26);
     QCOMPARE(child(s("编辑框_条码"))->font().family(), s("微软雅黑"));
-    // The grid has its columns with the captions and widths of its table.
+    // The grids have their columns with the captions of their tables.
     QCOMPARE(grid().columnCount(), 11);
-    QCOMPARE(grid().text(0, 10), s("时间"));
-    for (int c = 0; c < 11; ++c)
-        QCOMPARE(detailView()->columnWidth(c), ScanStation::kDetailWidths[c]);
-    QCOMPARE(w->station().stockGrid().text(0, 7), s("货位名称"));
-    QCOMPARE(child<QTableView>(s("高级表格_库存查询"))->columnWidth(7), 250);
+    QCOMPARE(grid().headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), s("时间"));
+    QCOMPARE(stockGrid().headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), s("货位名称"));
 }
 
 void ScanWindowTest::openingShowsHeaderAndStagedLinesNewestOnTop()
@@ -366,7 +429,7 @@ void ScanWindowTest::openingShowsHeaderAndStagedLinesNewestOnTop()
     QCOMPARE(text("编辑框_出库仓库"), s("02|五金仓"));
     QCOMPARE(text("编辑框_经手人"), s("0001|王洋国"));
     QCOMPARE(text("编辑框_出库类别"), s("202|生产领料"));
-    QCOMPARE(grid().systemRowCount(), 1); // the table was created, nothing staged
+    QCOMPARE(grid().rowCount(), 0); // the table was created, nothing staged
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
     w.reset();
     QVERIFY(f->exec(
@@ -382,17 +445,57 @@ void ScanWindowTest::openingShowsHeaderAndStagedLinesNewestOnTop()
     QCOMPARE(f->erp->数据库连接.trace().count(staging::createStatement()), 1);
 }
 
-void ScanWindowTest::setUpStopsWhenTheStagingTableCannotBeMade()
+// A station that cannot read its staged lines (the ERP busy, the table
+// unusable) does not open with an empty grid: it would number new scans
+// over the lines it did not show, and a voucher would remove them. The
+// clerk is told why and may try again.
+void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
 {
     w.reset();
-    // Something else already carries the name ckmx.
+    QVERIFY(f->exec(
+        {s("insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values "
+           "('1','QM-001','扫码演示物料','DEMO-1','个',2,'B01-1','王洋国','生产课','','2026-03-01 07:00:01')")}));
+    ErpConnection& connection = f->erp->数据库连接;
+    connection.setSeamError(s("database is locked"));
+    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hh 行号")); });
+    ScanWindow window(*f->erp, &f->player);
+    QVERIFY(!window.station().isOpen());
+    f->answer = false;
+    QCOMPARE(window.exec(), int(QDialog::Rejected));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f->messages.size(), 1);
+    QCOMPARE(f->messages[0].text,
+             s("未能读取缓存表中的出库明细（另一台电脑正在写入，请稍后重试），扫码出库未打开，缓存表中的出库明细不变。"
+               "\n\n是否重试？"));
+    QVERIFY(f->messages[0].yesNo);
+    QVERIFY(f->logEntries().value(0).startsWith(s("打开扫码出库失败：缓存表ckmx未能读取")));
+
+    // Once the ERP answers, a retry opens the station on its lines.
+    connection.setStatementSeam({});
+    connection.setSeamError({});
+    f->answer = true;
+    f->messages.clear();
+    QTimer::singleShot(0, &window, [&window] {
+        QTRY_VERIFY(window.isVisible());
+        window.reject();
+    });
+    QCOMPARE(window.exec(), int(QDialog::Rejected));
+    QVERIFY(window.station().isOpen());
+    QCOMPARE(column(window.station().lineModel(), 1), QStringList{s("QM-001")});
+    // A new scan is numbered after the staged line, never over it.
+    ScanWindow again(*f->erp, &f->player);
+    again.station().handleScan(s("R10001"));
+    again.station().handleScan(s("M6-25"));
+    QCOMPARE(column(again.station().lineModel(), 0), QStringList({s("2"), s("1")}));
+    QCOMPARE(f->scalar(s("select count(*) from ckmx where hh='1'")), s("1"));
+
+    // A table that cannot be made (something else carries its name) is a
+    // station that does not open either.
     QVERIFY(f->exec({s("drop table ckmx"), s("create view ckmx as select 1 as hh")}));
-    open();
-    QCOMPARE(grid().columnCount(), 11);
-    QCOMPARE(w->station().stockGrid().columnCount(), 0);
-    QVERIFY(QApplication::focusWidget() != field("编辑框_条码"));
-    QVERIFY(f->logEntries().isEmpty());
-    QVERIFY(f->messages.isEmpty());
+    ScanWindow blocked(*f->erp, &f->player);
+    QVERIFY(!blocked.station().isOpen());
+    f->answer = false;
+    QCOMPARE(blocked.exec(), int(QDialog::Rejected));
 }
 
 void ScanWindowTest::clockShowsTheTimeEverySecond()
@@ -445,7 +548,7 @@ void ScanWindowTest::deviceStaysForProductionOnly()
     QCOMPARE(column(grid(), 0), QStringList({u"3"_s, u"2"_s, u"1"_s}));
     QCOMPARE(column(grid(), 1), QStringList({u"QD-PC8-01"_s, u"M6-25"_s, u"QM-001"_s}));
     QCOMPARE(column(grid(), 5), QStringList({u"1"_s, u"1"_s, u"1"_s}));
-    QCOMPARE(grid().rowTexts(1).mid(6),
+    QCOMPARE(rowTexts(0).mid(6),
              QStringList({f->scalar(s("select cPosition from inventory where cInvCode='QD-PC8-01'")), name, department,
                           devices[0], kTime}));
     QCOMPARE(text("编辑框_设备"), devices[0]);
@@ -471,13 +574,14 @@ void ScanWindowTest::deviceStaysForProductionOnly()
     QCOMPARE(trace.mid(first, 3),
              QStringList(
                  {masterdata::scanQuery(s("02"), s("QM-001")),
-                  staging::insertStatement(staging::Line{u"1"_s, u"QM-001"_s, s("扫码演示物料"), u"DEMO-1"_s, s("个"),
-                                                         u"1"_s, u"B01-1"_s, name, department, u"SB001"_s, kTime}),
+                  staging::insertStatement(staging::Line{1, u"QM-001"_s, s("扫码演示物料"), u"DEMO-1"_s, s("个"),
+                                                         *Quantity::fromText(u"1"_s), u"B01-1"_s, name, department,
+                                                         u"SB001"_s, kTime}),
                   masterdata::scanQuery(s("02"), s("M6-25"))}));
     const int trips = f->erp->数据库连接.roundTrips();
     scan(s("QM-001"));
     QCOMPARE(f->erp->数据库连接.roundTrips() - trips, 2);
-    QCOMPARE(grid().dataRowCount(), 4);
+    QCOMPARE(grid().rowCount(), 4);
 }
 
 void ScanWindowTest::refusedScans_data()
@@ -520,7 +624,7 @@ void ScanWindowTest::refusedScans_data()
                      s("条码【%%SetUp01】 是扫码枪设置码，不是出库条码，未处理！！"), prompts::kScanFailed},
           std::tuple{"unknown command", true, s("#QM-PRINT"),
                      s("条码【#QM-PRINT】 不是本程序的命令码（#QM-WRITE 生成材料出库单，#QM-UNDO 删除最后扫码的一行，"
-                       "#QM-CANCEL 取消），未处理！！"),
+                       "#QM-PLUS 最后一行数量加1，#QM-MINUS 最后一行数量减1，#QM-CANCEL 取消），未处理！！"),
                      prompts::kScanFailed}})
         row(name, badge, code, message, sound, message);
     row("material first", false, s("QM-001"), s("请先刷人员条码！！"), prompts::kScanEmployeeCard,
@@ -555,24 +659,62 @@ void ScanWindowTest::refusedScans()
     QCOMPARE(f->logEntries(), logged.isEmpty() ? QStringList() : QStringList{logged});
     QCOMPARE(text("编辑框_条码"), left);
     QCOMPARE(text("编辑框_领料人"), collector);
-    QCOMPARE(grid().systemRowCount(), 1);
+    QCOMPARE(grid().rowCount(), 0);
     QVERIFY(f->stagedRows().isEmpty());
 }
 
+// An item whose texts fill the ERP's own columns (a code of 60, a name and
+// a model of 255 characters, GBK and beyond) is staged, shown, restored
+// and written like any other.
+void ScanWindowTest::longestItemTextsGoThroughTheWholePath()
+{
+    const QString code = QString(57, u'L') + s("-长码");
+    const QString name = QString(200, QChar(u'长')) + s("𠀋ä한") + QString(52, u'n');
+    const QString model = QString(254, u'M') + s("𠀋");
+    // Characters as the ERP counts them: 𠀋 is one, though two in UTF-16.
+    QCOMPARE(code.toUcs4().size(), 60);
+    QCOMPARE(name.toUcs4().size(), 255);
+    QCOMPARE(model.toUcs4().size(), 255);
+    QVERIFY(f->exec({s("insert into inventory (cInvCode,cInvName,cInvStd,cComUnitCode,cPosition,cInvDefine3,dSDate) "
+                       "values ('")
+                     + code + s("','") + name + s("','") + model
+                     + s("','01','B01-1','五金区01架1层','2021-01-01')"),
+                     s("insert into CurrentStock (cWhCode,cInvCode,cBatch,iQuantity) values ('02','") + code
+                         + s("','B1',9)")}));
+    const QString storedName = f->scalar(s("select cInvName from inventory where cInvCode='") + code + u'\'');
+    const QString storedModel = f->scalar(s("select cInvStd from inventory where cInvCode='") + code + u'\'');
+    scanAll({s("R10001"), code, s("QM-001")});
+    QCOMPARE(promptLines().value(1), s("存货编码【") + code + s("】 添加成功！！"));
+    QCOMPARE(rowTexts(1).mid(1, 3), QStringList({code, storedName, storedModel}));
+    QCOMPARE(f->stagedRows(), gridRows());
+    // A deletion and an undo rewrite nothing that could fail on them.
+    scan(s("#QM-UNDO"));
+    QCOMPARE(column(grid(), 1), QStringList{code});
+    w.reset();
+    open();
+    QCOMPARE(column(grid(), 2), QStringList{storedName});
+    QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
+    readSummary();
+    QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
+    QVERIFY2(promptLines().first().startsWith(s("材料出库生成完成")), qPrintable(promptLines().first()));
+    QCOMPARE(f->scalar(s("select cInvCode from rdrecords11 where cInvCode like 'LLL%'")), code);
+    QCOMPARE(f->scalar(s("select cInvCode from InvPosition where cInvCode like 'LLL%'")), code);
+    QVERIFY(f->stagedRows().isEmpty());
+}
+
+// A line the staging table refuses stays in the grid, marked, and the
+// clerk is told it is not kept over a restart yet.
 void ScanWindowTest::lineThatCannotBeStagedSaysSo()
 {
-    // The ERP's names are longer than the staging table's 50 characters.
-    const QString longName = QString(60, QChar(u'长'));
-    QVERIFY(f->exec({s("insert into inventory (cInvCode,cInvName,cInvStd,cComUnitCode,cPosition,cInvDefine3,dSDate) "
-                       "values ('LONG-1','")
-                     + longName + s("','X','01','B01-1','五金区01架1层','2021-01-01')")}));
-    scanAll({s("R10001"), s("LONG-1")});
-    QCOMPARE(grid().systemRowCount(), 2);
-    QCOMPARE(grid().text(1, 2), longName);
+    QVERIFY(f->exec({s("create trigger refuse_m6 before insert on ckmx when new.chbm='M6-25' begin "
+                       "select raise(abort, 'refused'); end")}));
+    scanAll({s("R10001"), s("M6-25")});
+    QCOMPARE(grid().rowCount(), 1);
     QVERIFY(f->stagedRows().isEmpty());
     QCOMPARE(promptLines().first(),
-             s("存货编码【LONG-1】 已加入出库明细，但未能保存到缓存表（数据库执行出错，原因已写入日志），"
+             s("存货编码【M6-25】 已加入出库明细，但未能保存到缓存表（数据库执行出错，原因已写入日志），"
                "下次写入缓存表成功时补存，在此之前程序重启后不会恢复！！"));
+    QVERIFY(grid().data(grid().index(0, 1), Qt::FontRole).value<QFont>().italic());
     QCOMPARE(f->player.played.last(), prompts::kScanFailed);
     QCOMPARE(f->logEntries().size(), 1);
     QVERIFY(f->logEntries().first().startsWith(s("插入出库明细数据失败  insert into ckmx")));
@@ -588,7 +730,7 @@ void ScanWindowTest::stockIsShownAndOverdrawIsMarked()
     // grid asks for more than there is.
     f->player.played.clear();
     scan(s("QM-002"));
-    QCOMPARE(grid().systemRowCount(), 3);
+    QCOMPARE(grid().rowCount(), 2);
     QCOMPARE(promptLines().first(), s("存货编码【QM-002】 已添加，但出库仓库【02|五金仓】 中没有现存量！！"));
     QCOMPARE(f->player.played, QStringList{prompts::kScanFailed});
     QCOMPARE(f->stagedRows(), gridRows());
@@ -647,7 +789,7 @@ void ScanWindowTest::quantityEdits()
     const QString before = w->station().promptText();
     f->answer = answer;
     f->player.played.clear();
-    editQuantity(1, typed);
+    editQuantity(0, typed);
     QCOMPARE(f->messages.size(), asked ? 1 : 0);
     if (asked) {
         const msgbox::Message& m = f->messages.first();
@@ -656,7 +798,7 @@ void ScanWindowTest::quantityEdits()
         QVERIFY(m.yesNo);
         QCOMPARE(m.icon, msgbox::Icon::Question);
     }
-    QCOMPARE(grid().text(1, 5), shown);
+    QCOMPARE(grid().text(0, 5), shown);
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), staged);
     QCOMPARE(f->stagedRows(), gridRows());
     if (prompt.isEmpty())
@@ -678,14 +820,14 @@ void ScanWindowTest::editingAnOlderLineChecksItsOwnItem()
     scanAll({s("R10001"), s("M6-25"), s("QM-001")});
     QCOMPARE(f->scalar(s("select sum(iQuantity) from CurrentStock where cWhCode='02' and cInvCode='M6-25'")), s("67"));
     f->answer = false;
-    editQuantity(2, s("13"));
+    editQuantity(1, s("13"));
     QVERIFY(f->messages.isEmpty());
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("13"));
-    editQuantity(2, s("70"));
+    editQuantity(1, s("70"));
     QCOMPARE(f->messages.size(), 1);
     QCOMPARE(f->messages.first().text, s("当前数量【70】 大于系统现存量 【67】 是否还要保存？"));
-    QCOMPARE(grid().text(2, 5), s("13"));
-    QCOMPARE(grid().text(1, 5), s("1"));
+    QCOMPARE(grid().text(1, 5), s("13"));
+    QCOMPARE(grid().text(0, 5), s("1"));
     QCOMPARE(f->stagedRows(), gridRows());
 }
 
@@ -695,9 +837,9 @@ void ScanWindowTest::quantityThatCannotBeStagedSaysSo()
     // The staged lines can no longer be changed.
     QVERIFY(f->exec({s("drop table ckmx"), s("create view ckmx as select '1' as hh, 1 as sl")}));
     f->player.played.clear();
-    editQuantity(1, s("5"));
+    editQuantity(0, s("5"));
     // The grid goes back to what the table still holds, and says why.
-    QCOMPARE(grid().text(1, 5), s("1"));
+    QCOMPARE(grid().text(0, 5), s("1"));
     QVERIFY2(promptLines().first().startsWith(s("数量【5】 未能保存到缓存表（"))
                  && promptLines().first().endsWith(s("），行号【1】 的数量恢复为【1】！！")),
              qPrintable(promptLines().first()));
@@ -708,10 +850,12 @@ void ScanWindowTest::quantityThatCannotBeStagedSaysSo()
 
 void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()
 {
-    scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QD-PC8-01")});
-    grid().setText(2, 2, s("一个很长很长的存货名称，比列宽长得多，显示时要截断"));
+    QVERIFY(f->exec({s("insert into inventory (cInvCode,cInvName,cInvStd,cComUnitCode,cPosition,cInvDefine3,dSDate) "
+                       "values ('LONG-1','一个很长很长的存货名称，比列宽长得多，显示时要截断','X','01','B01-1',"
+                       "'五金区01架1层','2021-01-01')")}));
+    scanAll({s("R10001"), s("QM-001"), s("LONG-1"), s("QD-PC8-01")});
     QTableView* view = detailView();
-    view->selectionModel()->select(QItemSelection(grid().indexOf(3, 0), grid().indexOf(3, 10)),
+    view->selectionModel()->select(QItemSelection(grid().index(2, 0), grid().index(2, 10)),
                                    QItemSelectionModel::ClearAndSelect);
     auto* cached = dynamic_cast<CachedCellDelegate*>(view->itemDelegate());
     QVERIFY(cached);
@@ -737,7 +881,8 @@ void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()
     // A new line on top draws its own cells; the rows below are copies, and
     // an edited cell shows its new text.
     scan(s("QM-001"));
-    grid().setText(3, 5, s("7"));
+    w->station().quantityTyped(3, s("7"));
+    QCOMPARE(grid().text(3, 5), s("7"));
     const QImage after = picture();
     QVERIFY(cached->drawnCells() > drawn);
     QVERIFY(cached->drawnCells() <= drawn + grid().columnCount() + 1);
@@ -748,16 +893,19 @@ void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()
 void ScanWindowTest::deletionsRenumberAndRewrite_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("first"); // selection / cursor
+    QTest::addColumn<int>("first"); // selection / cursor, 0 = the newest line
     QTest::addColumn<int>("last");
     QTest::addColumn<QStringList>("codes"); // left, top first
-    QTest::newRow("current") << s("删除当前行") << 2 << 2 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s, u"QM-001"_s});
+    QTest::addColumn<int>("renumbered"); // lines whose number changed
+    QTest::newRow("current") << s("删除当前行") << 1 << 1 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s, u"QM-001"_s})
+                             << 1;
     // The newest line: no number changes.
-    QTest::newRow("current, top") << s("删除当前行") << 1 << 1 << QStringList({u"M6-25"_s, u"QM-001"_s, u"QM-001"_s});
-    QTest::newRow("selected") << s("删除选中行") << 2 << 3 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s});
-    QTest::newRow("all") << s("删除所有行") << 1 << 1 << QStringList();
+    QTest::newRow("current, top") << s("删除当前行") << 0 << 0
+                                  << QStringList({u"M6-25"_s, u"QM-001"_s, u"QM-001"_s}) << 0;
+    QTest::newRow("selected") << s("删除选中行") << 1 << 2 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s}) << 1;
+    QTest::newRow("all") << s("删除所有行") << 0 << 0 << QStringList() << 0;
     QTest::newRow("no current line") << s("删除当前行") << -1 << -1
-                                     << QStringList({u"QD-PC8-01"_s, u"M6-25"_s, u"QM-001"_s, u"QM-001"_s});
+                                     << QStringList({u"QD-PC8-01"_s, u"M6-25"_s, u"QM-001"_s, u"QM-001"_s}) << 0;
 }
 
 void ScanWindowTest::deletionsRenumberAndRewrite()
@@ -766,11 +914,13 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     QFETCH(int, first);
     QFETCH(int, last);
     QFETCH(QStringList, codes);
+    QFETCH(int, renumbered);
     scanAll({s("R10001"), s("QM-001"), s("QM-001"), s("M6-25"), s("QD-PC8-01")});
+    const QStringList scanned = column(grid(), 1);
     QTableView* view = detailView();
-    if (first > 0) {
-        view->setCurrentIndex(grid().indexOf(first, 1));
-        view->selectionModel()->select(QItemSelection(grid().indexOf(first, 0), grid().indexOf(last, 10)),
+    if (first >= 0) {
+        view->setCurrentIndex(grid().index(first, 1));
+        view->selectionModel()->select(QItemSelection(grid().index(first, 0), grid().index(last, 10)),
                                        QItemSelectionModel::ClearAndSelect);
     } else {
         view->setCurrentIndex({});
@@ -787,12 +937,16 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     // 删除所有行 asks first, naming the line count (answered Yes here).
     QTRY_VERIFY(!w->station().isAsking());
     QCOMPARE(column(grid(), 1), codes);
+    // The lines keep scan order: n…1 from the top, the newest highest.
     QStringList numbers;
-    for (int i = 1; i <= codes.size(); ++i)
+    for (int i = int(codes.size()); i >= 1; --i)
         numbers << QString::number(i);
     QCOMPARE(column(grid(), 0), numbers);
-    QCOMPARE(f->rows(s("select hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj from ckmx order by cast(hh as integer)")),
-             gridRows());
+    QCOMPARE(f->stagedRows(), gridRows());
+    // The lines above a deleted one move down with one statement.
+    const QStringList shifts = f->erp->数据库连接.trace().filter(s("update ckmx set hh="));
+    QCOMPARE(shifts.size(), renumbered);
+    Q_UNUSED(scanned);
     if (command == s("删除所有行")) {
         QCOMPARE(f->messages.size(), 1);
         QCOMPARE(f->messages[0].text, s("确定删除出库明细的全部 4 行吗？删除后不能恢复。"));
@@ -819,7 +973,29 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
     QTest::keyClicks(QApplication::focusWidget(), u"M6-25"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(grid().text(1, 1), s("M6-25"));
+    QCOMPARE(grid().text(0, 1), s("M6-25"));
+    QCOMPARE(grid().text(0, 0), QString::number(codes.size() + 1));
+    QCOMPARE(f->stagedRows(), gridRows());
+}
+
+// A middle line deleted, then a scan: the numbers keep scan order, and so
+// does the voucher's irowno.
+void ScanWindowTest::numbersKeepScanOrderThroughADeletionAndTheVoucher()
+{
+    scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("QM-002")});
+    detailView()->setCurrentIndex(grid().index(2, 1)); // M6-25, number 2
+    triggerMenu("删除当前行");
+    scan(s("M6-25"));
+    QCOMPARE(column(grid(), 0), QStringList({s("4"), s("3"), s("2"), s("1")}));
+    QCOMPARE(column(grid(), 1), QStringList({s("M6-25"), s("QM-002"), s("QD-PC8-01"), s("QM-001")}));
+    QCOMPARE(f->stagedRows(), gridRows());
+    w->生成材料出库单();
+    readSummary();
+    w->生成材料出库单();
+    QVERIFY2(promptLines().first().startsWith(s("材料出库生成完成")), qPrintable(promptLines().first()));
+    QCOMPARE(f->rows(s("select cInvCode, irowno from rdrecords11 where ID=(select max(ID) from rdrecord11) "
+                       "order by cast(irowno as integer)")),
+             QStringList({s("QM-001|1"), s("QD-PC8-01|2"), s("QM-002|3"), s("M6-25|4")}));
 }
 
 void ScanWindowTest::escapeAndControlCharactersInTheScanField()
@@ -862,7 +1038,7 @@ void ScanWindowTest::scanDuringTheOverStockQuestionWaitsForIt()
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
     });
-    editQuantity(1, s("20"));
+    editQuantity(0, s("20"));
     QTRY_VERIFY(!w->station().isAsking());
     msgbox::setInterceptor([this](const msgbox::Message& m) {
         f->messages.append(m);
@@ -873,7 +1049,7 @@ void ScanWindowTest::scanDuringTheOverStockQuestionWaitsForIt()
     QCOMPARE(waiting, 1);
     // The scan was kept and handled after the answer.
     QCOMPARE(column(grid(), 1), QStringList({s("M6-25"), s("QM-001")}));
-    QCOMPARE(grid().text(2, 5), kept);
+    QCOMPARE(grid().text(1, 5), kept);
     QCOMPARE(f->stagedRows(), gridRows());
     // Back in the window once the box has gone, the keyboard is in the scan field.
     QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
@@ -883,9 +1059,9 @@ void ScanWindowTest::restartShowsTheSameLines()
 {
     scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QM-001"), s("QD-PC8-01")});
     f->answer = true;
-    editQuantity(3, s("2.5"));
-    editQuantity(1, s("40"));
-    detailView()->setCurrentIndex(grid().indexOf(2, 1));
+    editQuantity(2, s("2.5"));
+    editQuantity(0, s("40"));
+    detailView()->setCurrentIndex(grid().index(1, 1));
     triggerMenu("删除当前行");
     const QStringList shown = gridRows();
     QCOMPARE(shown.size(), 3);
@@ -921,7 +1097,7 @@ void ScanWindowTest::unsavedLineSurvivesAFailedDeleteAndIsSavedLater()
     const QStringList shown = gridRows();
 
     // 删除当前行 on the bottom line fails as well.
-    detailView()->setCurrentIndex(grid().indexOf(3, 1));
+    detailView()->setCurrentIndex(grid().index(2, 1));
     triggerMenu("删除当前行");
     QCOMPARE(gridRows(), shown);
     QCOMPARE(promptLines().first(),
@@ -954,7 +1130,7 @@ void ScanWindowTest::searchListsMatchingItems()
     // The list stays in view while the keyboard is back in the scan field.
     QCOMPARE(child<QTabWidget>(s("选择夹1"))->currentIndex(), 1);
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
-    StationGrid& stock = w->station().stockGrid();
+    StockModel& stock = stockGrid();
     const QStringList expected =
         f->rows(s("select cInvCode from inventory where cInvCode||cInvName||ifnull(cInvStd,'') "
                   "like '%螺栓%M8%'"));
@@ -964,7 +1140,7 @@ void ScanWindowTest::searchListsMatchingItems()
     for (int i = 1; i <= expected.size(); ++i)
         numbers << QString::number(i);
     QCOMPARE(column(stock, 0), numbers);
-    for (int r = 1; r < stock.systemRowCount(); ++r) {
+    for (int r = 0; r < stock.rowCount(); ++r) {
         QVERIFY(stock.text(r, 2).contains(s("螺栓")));
         QCOMPARE(stock.text(r, 5), masterdata::stockOnHand(f->erp->记录集3, s("02"), stock.text(r, 1)));
     }
@@ -976,7 +1152,7 @@ void ScanWindowTest::searchListsMatchingItems()
     QTest::mouseClick(child(s("按钮_查询")), Qt::LeftButton);
     searched();
     QCOMPARE(column(stock, 1), QStringList{s("OLD-6201")});
-    QCOMPARE(stock.rowTexts(1).mid(2),
+    QCOMPARE(stockRow(0).mid(2),
              QStringList({s("旧型号轴承"), s("6201"), s("个"), s("0"), s("B04-3"),
                           f->scalar(s("select cInvDefine3 from inventory where cInvCode='OLD-6201'"))}));
     // A quote in the keyword is part of the word searched for.
@@ -994,8 +1170,8 @@ void ScanWindowTest::shortKeywordsDoNothing()
     type(keyword, s("螺栓 M8"));
     QTest::keyClick(keyword, Qt::Key_Return);
     searched();
-    const int listed = w->station().stockGrid().systemRowCount();
-    QVERIFY(listed > 1);
+    const int listed = stockGrid().rowCount();
+    QVERIFY(listed > 0);
     f->erp->数据库连接.clearTrace();
     const QString tooShort = s("查询关键字【%1】 太短：请至少输入3个字母或数字，或2个汉字");
     for (const QString& k : {s("ab"), s("螺"), s(" a"), QString()}) {
@@ -1009,7 +1185,7 @@ void ScanWindowTest::shortKeywordsDoNothing()
         QCOMPARE(promptLines().first(), tooShort.arg(k));
     }
     QVERIFY(f->erp->数据库连接.trace().isEmpty());
-    QCOMPARE(w->station().stockGrid().systemRowCount(), listed);
+    QCOMPARE(stockGrid().rowCount(), listed);
     // After Enter on a short keyword the clerk goes on typing it.
     QTest::mouseClick(keyword, Qt::LeftButton);
     type(keyword, s("轴"));
@@ -1018,7 +1194,7 @@ void ScanWindowTest::shortKeywordsDoNothing()
     type(keyword, s("承"));
     QTest::keyClick(keyword, Qt::Key_Return);
     searched();
-    QVERIFY(w->station().stockGrid().text(1, 2).contains(s("轴承")));
+    QVERIFY(stockGrid().text(0, 2).contains(s("轴承")));
     // Three ASCII characters or two Chinese ones are enough.
     QVERIFY(ScanStation::keywordLongEnough(s("abc")));
     QVERIFY(ScanStation::keywordLongEnough(s("螺栓")));
@@ -1030,20 +1206,20 @@ void ScanWindowTest::secondSearchReplacesTheFirst()
     keyword->setText(s("螺栓"));
     QTest::mouseClick(child(s("按钮_查询")), Qt::LeftButton);
     searched();
-    StationGrid& stock = w->station().stockGrid();
-    QVERIFY(stock.systemRowCount() > 10);
+    StockModel& stock = stockGrid();
+    QVERIFY(stock.rowCount() > 9);
     keyword->setText(s("轴承"));
     QTest::mouseClick(child(s("按钮_查询")), Qt::LeftButton);
     searched();
-    QVERIFY(stock.systemRowCount() > 2);
-    QCOMPARE(stock.text(1, 0), s("1"));
-    for (int r = 1; r < stock.systemRowCount(); ++r)
+    QVERIFY(stock.rowCount() > 1);
+    QCOMPARE(stock.text(0, 0), s("1"));
+    for (int r = 0; r < stock.rowCount(); ++r)
         QVERIFY2(stock.text(r, 2).contains(s("轴承")), qPrintable(stock.text(r, 2)));
     // A keyword without match leaves the grid empty and says so.
     keyword->setText(s("没有这种东西"));
     QTest::mouseClick(child(s("按钮_查询")), Qt::LeftButton);
     searched();
-    QCOMPARE(stock.systemRowCount(), 1);
+    QCOMPARE(stock.rowCount(), 0);
     QCOMPARE(promptLines(), QStringList{s("没有查到与关键字【没有这种东西】 相关的存货")});
 }
 
@@ -1069,12 +1245,12 @@ void ScanWindowTest::scanDuringALongSearchWaitsForIt()
     w->生成材料出库单();
     searched();
     QVERIFY(child(s("按钮_查询"))->isEnabled());
-    StationGrid& stock = w->station().stockGrid();
-    QCOMPARE(stock.systemRowCount(), kItems + 1);
-    for (int r = 1; r < stock.systemRowCount(); ++r) {
-        QCOMPARE(stock.text(r, 0), QString::number(r));
-        QCOMPARE(stock.text(r, 1), QStringLiteral("BULK-%1").arg(r, 5, 10, QLatin1Char('0')));
-        QCOMPARE(stock.text(r, 5), QString::number(r % 50));
+    StockModel& stock = stockGrid();
+    QCOMPARE(stock.rowCount(), kItems);
+    for (int r = 0; r < stock.rowCount(); ++r) {
+        QCOMPARE(stock.text(r, 0), QString::number(r + 1));
+        QCOMPARE(stock.text(r, 1), QStringLiteral("BULK-%1").arg(r + 1, 5, 10, QLatin1Char('0')));
+        QCOMPARE(stock.text(r, 5), QString::number((r + 1) % 50));
     }
     // The scan was handled after the search, not lost.
     QCOMPARE(w->station().pendingScans(), 0);
@@ -1137,57 +1313,71 @@ void ScanWindowTest::scanSequenceOverOdbc()
     QCOMPARE(f->stagedRows(), gridRows());
     QCOMPARE(f->player.played.last(), prompts::kScanFailed);
     f->answer = true;
-    editQuantity(3, s("20"));
+    editQuantity(2, s("20"));
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("20"));
     w.reset();
     open();
     QCOMPARE(f->stagedRows(), gridRows());
 }
 
+void ScanWindowTest::nothingIsCutOff_data()
+{
+    // The room a window has on the clerks' screens once a window manager
+    // has taken its title bar and frame (and a task bar its strip).
+    QTest::addColumn<QSize>("room");
+    QTest::newRow("1280x720") << QSize(1270, 660);
+    QTest::newRow("1366x768") << QSize(1356, 708);
+    QTest::newRow("1600x900") << QSize(1590, 840);
+    QTest::newRow("1920x1080") << QSize(1910, 1020);
+}
+
 void ScanWindowTest::nothingIsCutOff()
 {
-    // Every control lies inside its parent at the design size.
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        // The window's own controls, named in Chinese; Qt's inner parts aside.
-        const QString name = c->objectName();
-        if (name.isEmpty() || name.at(0).unicode() < 128 || name == s("画布") || !c->parentWidget())
-            continue;
-        QVERIFY2(QRect(QPoint(), c->parentWidget()->geometry().size()).contains(c->geometry()),
-                 qPrintable(c->objectName()));
-    }
-    // On a screen smaller than the design the canvas scrolls.
-    w->resize(1024, 700);
+    QFETCH(QSize, room);
+    QVERIFY2(w->minimumSizeHint().width() <= room.width() && w->minimumSizeHint().height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("DX-RVV-01")});
+    w->resize(room);
+    QTRY_COMPARE(w->size(), room);
     QApplication::processEvents();
-    auto* area = child<QScrollArea>(s("滚动区"));
-    QVERIFY(area->horizontalScrollBar()->maximum() > 0);
-    QVERIFY(area->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(child(s("画布"))->size(), QSize(1912, 992));
+    // Every control lies whole inside the window and is big enough to use.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const QString name = c->objectName();
+        if (name.isEmpty() || name.at(0).unicode() < 128 || !c->isVisible())
+            continue;
+        const QRect at(c->mapTo(w.get(), QPoint()), c->size());
+        QVERIFY2(w->rect().contains(at), qPrintable(name));
+        QVERIFY2(c->width() >= 20 && c->height() >= 10, qPrintable(name));
+    }
+    // The grid shows every column without scrolling sideways, and its
+    // newest lines.
+    QTableView* view = detailView();
+    int columns = 0;
+    for (int c = 0; c < detailcolumn::Count; ++c)
+        columns += view->columnWidth(c);
+    QVERIFY2(columns <= view->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(view->viewport()->width())));
+    QVERIFY(view->viewport()->height() >= 4 * view->verticalHeader()->defaultSectionSize());
+    QVERIFY(view->visualRect(grid().index(0, 1)).isValid());
+    // The refusal on top of 信息 is read whole: wrapped, nothing to its right.
+    auto* info = child<QPlainTextEdit>(s("编辑框_提示"));
+    QCOMPARE(info->horizontalScrollBar()->maximum(), 0);
+    const QTextBlock newest = info->document()->firstBlock();
+    QVERIFY(newest.text().startsWith(s("存货编码【DX-RVV-01】 的默认货位【C02-2】 属于仓库【03|辅料仓】")));
+    QVERIFY(info->document()->documentLayout()->blockBoundingRect(newest).height() <= info->viewport()->height());
+    QCOMPARE(newest.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QVERIFY(field("编辑框_条码")->property("refused").toBool());
 
-    // With QUILLMARK_SHOT_DIR set (run under Xvfb on a large screen), the
-    // window after a badge, a device and three materials, and the stock tab.
+    // With QUILLMARK_SHOT_DIR set (run under Xvfb), the window at this size.
     const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
-    if (shots.isEmpty())
-        return;
-    w->resize(1920, 1025);
-    scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QD-PC8-01")});
-    QTest::qWait(1200);
-    w->grab().save(shots + s("/station-scans.png"));
-    auto* keyword = field("编辑框_查询库存关键字");
-    QTest::mouseClick(keyword, Qt::LeftButton);
-    type(keyword, s("轴承"));
-    QTest::keyClick(keyword, Qt::Key_Return);
-    searched();
-    QTest::qWait(200);
-    w->grab().save(shots + s("/station-stock.png"));
-    w->resize(1024, 700);
-    QTest::qWait(200);
-    w->grab().save(shots + s("/station-small.png"));
+    if (!shots.isEmpty())
+        w->grab().save(shots + s("/station-%1x%2.png").arg(room.width()).arg(room.height()));
 }
 
 void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
 {
     scanAll({s("R10001"), s("QM-001"), s("M6-25")});
-    editQuantity(1, s("3"));
+    editQuantity(0, s("3"));
     const QStringList lines = gridRows();
     const QStringList history = promptLines();
     f->player.played.clear();
@@ -1206,14 +1396,22 @@ void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
     QVERIFY(f->messages.isEmpty());
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
 
+    // A second press at once (a double click) does not confirm: the
+    // summary has to be seen.
+    QTest::mouseClick(generate, Qt::LeftButton);
+    const QString tooSoon = s("请先看清上面的汇总，再按一次确认（汇总显示1秒后确认才有效）。");
+    QCOMPARE(promptLines(), QStringList{tooSoon} + preview + history);
+    QCOMPARE(f->scalar(s("select count(*) from rdrecord11 where cCode='CLCK260304080509'")), s("0"));
+
     // The second writes; the voucher number goes on top of the history.
+    readSummary();
     f->player.played.clear();
     QTest::mouseClick(generate, Qt::LeftButton);
     const QString done = s("材料出库生成完成，材料出库单号：CLCK260304080509 请仓管到U8材料出库单进行审核！！");
-    QCOMPARE(promptLines(), QStringList{done} + preview + history);
+    QCOMPARE(promptLines(), (QStringList{done, tooSoon} + preview + history));
     QCOMPARE(child<QPlainTextEdit>(s("编辑框_提示"))->toPlainText().split(u'\n').first(), done);
     QCOMPARE(f->player.played, QStringList{prompts::kVoucherGenerated});
-    QCOMPARE(grid().systemRowCount(), 1);
+    QCOMPARE(grid().rowCount(), 0);
     QVERIFY(f->stagedRows().isEmpty());
     QCOMPARE(text("编辑框_条码"), QString());
     QCOMPARE(generate->text(), s("生成材料出库单"));
@@ -1323,7 +1521,7 @@ void ScanWindowTest::headerThatDoesNotCheckOutIsRedAndRefused()
     QCOMPARE(f->player.played, QStringList{prompts::kScanFailed});
     QCOMPARE(f->logEntries().last(), refusal);
     QCOMPARE(f->stagedRows(), staged);
-    QCOMPARE(grid().systemRowCount(), 2);
+    QCOMPARE(grid().rowCount(), 1);
 
     // With QUILLMARK_SHOT_DIR set (run under Xvfb), the refused voucher.
     const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
@@ -1383,6 +1581,7 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     }
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
     const QStringList preview = promptLines().mid(0, 2);
+    readSummary();
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
     connection.setStatementSeam({});
     connection.setSeamError({});
@@ -1393,7 +1592,7 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     QCOMPARE(child<QPlainTextEdit>(s("编辑框_提示"))->toPlainText().split(u'\n').mid(0, 2),
              QStringList({s("材料出库生单失败，请联系系统开发人员！"), cause}));
     QCOMPARE(f->stagedRows(), staged);
-    QCOMPARE(grid().systemRowCount(), 3);
+    QCOMPARE(grid().rowCount(), 2);
     // The log keeps the failing statement and the driver's own text.
     const QString entry = f->logEntries().value(f->logEntries().size() - 1);
     if (failing.isEmpty()) {
@@ -1427,6 +1626,7 @@ void ScanWindowTest::headerNotCheckedAtOpeningIsCheckedAtTheClick()
     connection.setStatementSeam({});
     QTRY_VERIFY(child<QPushButton>(s("按钮_生成材料出库单"))->isEnabled());
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
+    readSummary();
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
     QVERIFY(promptLines().value(0).startsWith(s("材料出库生成完成")));
     QVERIFY(f->stagedRows().isEmpty());
@@ -1451,7 +1651,7 @@ void ScanWindowTest::deviceEndsWithItsWorker()
     w.reset();
     open();
     scanAll({s("SSB002"), s("R10015"), s("QM-001")});
-    QCOMPARE(grid().text(1, 9), s("SB002"));
+    QCOMPARE(grid().text(0, 9), s("SB002"));
 }
 
 // The scanner's command codes, typed as it types them, and the keys that
@@ -1467,6 +1667,7 @@ void ScanWindowTest::commandBarcodesTypedByTheScanner()
     QVERIFY(promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行")));
     QCOMPARE(generate->text(), s("确认生成材料出库单"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers);
+    readSummary();
     QTest::keyClick(field("编辑框_条码"), Qt::Key_F12);
     QVERIFY(promptLines().first().startsWith(s("材料出库生成完成")));
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers + 1);
@@ -1483,9 +1684,10 @@ void ScanWindowTest::commandBarcodesTypedByTheScanner()
     QCOMPARE(promptLines().first(), s("已取消生成材料出库单，未写入任何数据。"));
     QCOMPARE(generate->text(), s("生成材料出库单"));
     QTest::keyClick(field("编辑框_条码"), Qt::Key_F12);
+    readSummary();
     scan(s("#QM-WRITE"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers + 2);
-    QVERIFY(grid().dataRowCount() == 0);
+    QVERIFY(grid().rowCount() == 0);
     QVERIFY(f->messages.isEmpty());
 }
 
@@ -1510,7 +1712,7 @@ void ScanWindowTest::scannerKeysReachTheScanFieldFromAnyControl()
         tabs->setCurrentIndex(1);
     if (target == detailView())
         QTest::mouseClick(detailView()->viewport(), Qt::LeftButton, {},
-                          detailView()->visualRect(grid().indexOf(1, 2)).center());
+                          detailView()->visualRect(grid().index(0, 2)).center());
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     f->erp->数据库连接.clearTrace();
@@ -1636,6 +1838,262 @@ void ScanWindowTest::closingSaysWhatStaysStaged()
     open();
     QCOMPARE(promptLines(), QStringList{s("已恢复上次未生成材料出库单的出库明细 2 行，合计数量 2")});
     QCOMPARE(child<QLabel>(s("标签_合计"))->text(), s("出库明细 2 行\n合计数量 2"));
+}
+
+// Lines staged under 02|五金仓, then the header changed to 04 in the start
+// window: the reopened station marks them, and no voucher books bins of
+// 五金仓 into 成品仓, by #QM-WRITE or by the button.
+void ScanWindowTest::linesOfAnotherWarehouseAreNeverBooked()
+{
+    scanAll({s("R10001"), s("QM-001"), s("M6-25")});
+    const QStringList staged = f->stagedRows();
+    w.reset();
+    settings::writeKey(s("材料出库单表头"), s("仓库"), s("04|成品仓"));
+    open();
+    QCOMPARE(gridRows(), staged);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(grid().data(grid().index(row, 6), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QVERIFY(grid().data(grid().index(row, 6), Qt::ToolTipRole).toString().contains(s("属于仓库【02|五金仓】")));
+    }
+    const QString marked = s("出库明细中行号【2、1】 的货位不属于出库仓库【04|成品仓】，已标红，不能生成材料出库单："
+                             "请删除这些行，或在启动窗口把出库仓库改回后重新打开！！");
+    QVERIFY(promptLines().contains(marked));
+    const int vouchers = f->scalar(s("select count(*) from rdrecord11")).toInt();
+    scan(s("#QM-WRITE"));
+    readSummary();
+    scan(s("#QM-WRITE"));
+    w->生成材料出库单();
+    QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers);
+    QCOMPARE(promptLines().first(),
+             s("出库明细中行号【2、1】 的货位不属于出库仓库【04|成品仓】，材料出库单未生成：请删除这些行，或在启动窗口"
+               "把出库仓库改回后重新打开！！"));
+    QCOMPARE(f->stagedRows(), staged);
+    // Deleted, the lines go; the header's own items are booked as usual.
+    triggerMenu("删除所有行");
+    QTRY_VERIFY(!w->station().isAsking());
+    QVERIFY(f->stagedRows().isEmpty());
+}
+
+// A bin that moves to another warehouse after the station opened is caught
+// where it counts: under the voucher lock, naming the line.
+void ScanWindowTest::aBinMovedSinceOpeningIsRefusedAtWriting()
+{
+    scanAll({s("R10001"), s("QM-001"), s("M6-25")});
+    QVERIFY(f->exec({s("update Position set cWhCode='03' where cPosCode='B01-2'")}));
+    w->生成材料出库单();
+    readSummary();
+    w->生成材料出库单();
+    QCOMPARE(promptLines().first(),
+             s("出库明细中有不属于出库仓库【02|五金仓】 的货位，材料出库单未生成：行号【2】 存货编码【M6-25】 货位【B01-2】 "
+               "属于仓库【03|辅料仓】。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
+    QCOMPARE(f->scalar(s("select count(*) from rdrecords11 where cPosition='B01-2' and iQuantity=1 and ID>=(select "
+                         "max(ID) from rdrecord11)")),
+             s("0"));
+    QCOMPARE(f->stagedRows().size(), 2);
+    QCOMPARE(grid().data(grid().index(0, 6), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+}
+
+// A fresh install has no saved header: the station opens, says in red what
+// is missing and where to set it, and refuses every scan with that text.
+void ScanWindowTest::withoutAHeaderEveryScanIsRefused()
+{
+    w.reset();
+    for (const char* key : {"仓库", "经手人", "出库类别"})
+        settings::writeKey(s("材料出库单表头"), s(key), QString());
+    open();
+    const QString missing = s("材料出库单表头未设置（缺少出库仓库、经手人、出库类别），不能扫码：请关闭扫码出库，在启动窗口的"
+                              "列表中选择出库仓库、经手人和出库类别，按“保存设置”后再打开扫码出库！！");
+    QCOMPARE(promptLines(), QStringList{missing});
+    QVERIFY(field("编辑框_出库仓库")->property("faulty").toBool());
+    f->player.played.clear();
+    scanAll({s("R10001"), s("DX-RVV-01"), s("QM-001")});
+    QCOMPARE(promptLines(), QStringList({missing, missing, missing, missing}));
+    QCOMPARE(f->player.played, QStringList(3, prompts::kScanFailed));
+    QCOMPARE(grid().rowCount(), 0);
+    QVERIFY(f->stagedRows().isEmpty());
+    QCOMPARE(text("编辑框_领料人"), QString());
+}
+
+// Quantities from the keyboard and the scanner: a count before a scan,
+// F2 on the newest line, the +1 and -1 codes.
+void ScanWindowTest::quantitiesWithoutTheMouse()
+{
+    scan(s("R10001"));
+    // Typed whole, or typed "5*" and then scanned: the same line.
+    scan(s("5*QM-001"));
+    auto* e = field("编辑框_条码");
+    type(e, s("2.5*"));
+    scan(s("M6-25"));
+    QCOMPARE(column(grid(), 5), QStringList({s("2.5"), s("5")}));
+    QCOMPARE(f->stagedRows(), gridRows());
+    // A count above the stock asks, No being the default; No adds nothing.
+    f->answer = false;
+    scan(s("20*QM-001"));
+    QTRY_VERIFY(!w->station().isAsking());
+    QCOMPARE(f->messages.last().text, s("当前数量【20】 大于系统现存量 【12.5】 是否还要保存？"));
+    QCOMPARE(grid().rowCount(), 2);
+    QCOMPARE(promptLines().first(), s("存货编码【QM-001】 数量【20】 超现存量，未添加"));
+    // A count that is no quantity is refused.
+    scan(s("0*QM-001"));
+    QCOMPARE(promptLines().first(),
+             s("数量【0】 无效：须为大于0的数，最多两位小数，小数点前最多16位；条码【0*QM-001】 未添加！！"));
+    QCOMPARE(grid().rowCount(), 2);
+
+    // F2 edits the newest line; Enter saves.
+    QTest::keyClick(e, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor && editor->parentWidget() == detailView()->viewport(), "no editor opened");
+    editor->selectAll();
+    type(editor, s("4"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid().text(0, 5), s("4"));
+    QTRY_COMPARE(QApplication::focusWidget(), e);
+    // Esc cancels, and does not close the station.
+    QTest::keyClick(e, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    type(editor, s("9"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QCOMPARE(grid().text(0, 5), s("4"));
+
+    // +1 and -1 on the newest line; never below 1.
+    scanAll({s("#QM-PLUS"), s("#QM-PLUS")});
+    QCOMPARE(grid().text(0, 5), s("6"));
+    scan(s("#QM-MINUS"));
+    QCOMPARE(grid().text(0, 5), s("5"));
+    QCOMPARE(f->scalar(s("select sl from ckmx where hh='2'")), s("5"));
+    scan(s("QD-PC8-01"));
+    scan(s("#QM-MINUS"));
+    QCOMPARE(promptLines().first(),
+             s("行号【3】 的数量为【1】，不能再减1；要删除这一行请扫 #QM-UNDO！！"));
+    QCOMPARE(grid().text(0, 5), s("1"));
+    QCOMPARE(f->stagedRows(), gridRows());
+}
+
+// With 合并重复扫码 on, a repeat scan of the newest line's material (same
+// bin, collector and device) adds to that line; off, each scan is a line.
+void ScanWindowTest::repeatScansMergeWhenSetUpSo()
+{
+    scanAll({s("R10001"), s("QM-001"), s("QM-001")});
+    QCOMPARE(grid().rowCount(), 2);
+    w.reset();
+    settings::writeKey(s("扫码出库"), s("合并重复扫码"), s("1"));
+    open();
+    scanAll({s("R10001"), s("QM-001"), s("QM-001"), s("M6-25"), s("QM-001")});
+    // The first two go onto the newest line staged before, the same
+    // material for the same collector without device.
+    QCOMPARE(column(grid(), 1), QStringList({s("QM-001"), s("M6-25"), s("QM-001"), s("QM-001")}));
+    QCOMPARE(column(grid(), 5), QStringList({s("1"), s("1"), s("3"), s("1")}));
+    QCOMPARE(promptLines().value(2), s("存货编码【QM-001】 合并到行号【2】，数量改为【3】"));
+    QCOMPARE(f->stagedRows(), gridRows());
+}
+
+// The summary has to be seen before the voucher is written: a double click
+// on the button, or a scanner that sends #QM-WRITE twice, writes nothing.
+void ScanWindowTest::theConfirmationCannotBeSkipped()
+{
+    const int vouchers = f->scalar(s("select count(*) from rdrecord11")).toInt();
+    scanAll({s("R10001"), s("QM-001")});
+    auto* generate = child<QPushButton>(s("按钮_生成材料出库单"));
+    // Two clicks 90 ms apart, then a third.
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(), 90);
+    QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(), 90);
+    QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers);
+    QVERIFY(w->station().isWriteArmed());
+    QVERIFY2(promptLines().first().startsWith(s("请先看清上面的汇总")), qPrintable(promptLines().join(u'/')));
+    scan(s("#QM-CANCEL"));
+    // A burst from the scanner: the code twice at 2 ms a key.
+    auto* e = field("编辑框_条码");
+    for (int i = 0; i < 2; ++i) {
+        for (const QChar c : s("#QM-WRITE"))
+            QTest::keyClick(e, c.toLatin1(), {}, 2);
+        QTest::keyClick(e, Qt::Key_Return, {}, 2);
+    }
+    QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers);
+    QCOMPARE(promptLines().first(), s("请先看清上面的汇总，再按一次确认（汇总显示1秒后确认才有效）。"));
+    readSummary();
+    scan(s("#QM-WRITE"));
+    QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers + 1);
+}
+
+// A quantity typed into an open cell counts when the voucher is asked for,
+// by F12 or #QM-WRITE as by the button.
+void ScanWindowTest::aWriteCommitsTheOpenQuantityFirst()
+{
+    scanAll({s("R10001"), s("M6-25")});
+    QTableView* view = detailView();
+    const QModelIndex index = grid().index(0, 5);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QVERIFY(editor);
+    editor->setText(s("3"));
+    QTest::keyClick(editor, Qt::Key_F12);
+    QTRY_COMPARE(grid().text(0, 5), s("3"));
+    QVERIFY(promptLines().first().contains(s("合计数量 3")));
+    QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("3"));
+    readSummary();
+    view->edit(index);
+    editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QVERIFY(editor);
+    editor->setText(s("4"));
+    // The edit changed the lines: the armed voucher is cancelled, not written.
+    w->station().handleScan(s("#QM-WRITE"));
+    QCOMPARE(grid().text(0, 5), s("4"));
+    QCOMPARE(f->scalar(s("select count(*) from rdrecords11 where cInvCode='M6-25' and iQuantity=3")), s("0"));
+    QVERIFY(promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行，领料人 1 位（王洋国），合计数量 4")));
+}
+
+// Closing with lines the staging table does not hold: they are tried once
+// more; when that fails the clerk is told they will be lost, sees them,
+// and decides.
+void ScanWindowTest::closingWithUnsavedLinesTriesAndAsks()
+{
+    QVERIFY(f->exec({s("create trigger refuse_m6 before insert on ckmx when new.chbm='M6-25' begin "
+                       "select raise(abort, 'refused'); end")}));
+    scanAll({s("R10001"), s("QM-001"), s("M6-25")});
+    f->answer = false;
+    w->close();
+    QVERIFY(w->isVisible());
+    QCOMPARE(f->messages.size(), 1);
+    QVERIFY2(f->messages[0].text.startsWith(s("以下 1 行出库明细未能保存到缓存表，关闭扫码出库后将丢失，不会生成材料出库单：\n"
+                                               "行号【2】 存货编码【M6-25】 数量【1】 领料人【王洋国】")),
+             qPrintable(f->messages[0].text));
+    QVERIFY(f->messages[0].yesNo);
+    // The table takes the line again: closing saves it and says it is kept.
+    QVERIFY(f->exec({s("drop trigger refuse_m6")}));
+    f->messages.clear();
+    w->close();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(f->messages.size(), 1);
+    QCOMPARE(f->messages[0].text,
+             s("出库明细还有 2 行（合计数量 2）未生成材料出库单，已保留在缓存表中，下次打开扫码出库时恢复。"));
+    QCOMPARE(f->stagedRows().size(), 2);
+}
+
+// A table an older version left with a line number twice is numbered again
+// in scan order before anything names a line by its number; an edit then
+// changes exactly one line.
+void ScanWindowTest::duplicateNumbersAreRepairedAtOpening()
+{
+    w.reset();
+    QVERIFY(f->exec(
+        {s("insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values "
+           "('1','QM-001','扫码演示物料','DEMO-1','个',1,'B01-1','王洋国','生产课','','2026-03-01 07:00:01')"),
+         s("insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values "
+           "('2','M6-25','内六角螺钉','M6*25 12.9级','个',1,'B01-2','王洋国','生产课','','2026-03-01 07:00:02')"),
+         s("insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values "
+           "('2','QD-PC8-01','气动快插接头','PC8-01','个',1,'B02-1','王洋国','生产课','','2026-03-01 07:00:03')")}));
+    open();
+    QCOMPARE(column(grid(), 0), QStringList({s("3"), s("2"), s("1")}));
+    QCOMPARE(column(grid(), 1), QStringList({s("QD-PC8-01"), s("M6-25"), s("QM-001")}));
+    QCOMPARE(f->stagedRows(), gridRows());
+    QVERIFY(promptLines().contains(s("缓存表中的行号重复或缺失，已按扫码顺序重新编号为 1…3")));
+    editQuantity(0, s("3"));
+    QCOMPARE(column(grid(), 5), QStringList({s("3"), s("1"), s("1")}));
+    QCOMPARE(f->stagedRows(), gridRows());
 }
 
 QTEST_MAIN(ScanWindowTest)
