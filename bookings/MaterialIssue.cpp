@@ -1018,9 +1018,11 @@ IssueOutcome MaterialIssue::writeVoucher()
     m_foreignBins.clear();
     resetLines({});
     updateStockHint();
-    out.say(last, Tone::Success);
+    // The voucher's number stands on top; a warning about the counters
+    // below it.
     if (!written.countersUpdated)
         out.say(written.countersFailure, Tone::Refusal);
+    out.say(last, Tone::Success);
     out.sound = written.sound;
     return out;
 }

@@ -13,9 +13,6 @@ struct StationFields {
     // How the three header values checked out against the ERP at opening.
     headercheck::Result 表头核对;
 
-    // The scan field.
-    QString 条码;
-
     // The last material line added.
     QString 存货编码;
     QString 存货名称;

@@ -163,21 +163,25 @@ private slots:
                 QTest::keyClicks(field, QString::fromUtf8(code));
                 QTest::keyClick(field, Qt::Key_Return);
             }
-            window->station().deleteCurrentLine(2);
-            const StationGrid& detail = window->station().detailGrid();
-            for (int row = 1; row <= detail.dataRowCount(); ++row)
+            window->station().deleteCurrentLine(1);
+            const StationLineModel& detail = window->station().lineModel();
+            for (int row = 0; row < detail.rowCount(); ++row)
                 grid << detail.text(row, 0) + u'|' + detail.text(row, 1);
-            // The first press shows what would be written, the second writes.
-            for (int press = 0; press < 2; ++press)
+            // The first press shows what would be written, the second, once
+            // the clerk could read it, writes.
+            for (int press = 0; press < 2; ++press) {
+                if (press)
+                    QTest::qWait(MaterialIssue::kConfirmDelayMs + 50);
                 QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("按钮_生成材料出库单")),
                                   Qt::LeftButton);
+            }
             prompt = window->station().promptText();
             window->close();
         });
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_在线模式"_s), Qt::LeftButton);
         QCOMPARE(opened, QStringLiteral("窗口_在线扫码出库"));
         QCOMPARE(second, StationHold::Result::HeldElsewhere);
-        QCOMPARE(grid, (QStringList{QStringLiteral("1|QD-PC8-01"), QStringLiteral("2|QM-001")}));
+        QCOMPARE(grid, (QStringList{QStringLiteral("2|QD-PC8-01"), QStringLiteral("1|QM-001")}));
         QVERIFY2(prompt.startsWith(QStringLiteral("材料出库生成完成")), qPrintable(prompt));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));

@@ -1,6 +1,6 @@
 // A station in a process of its own, for the test that kills it in the
 // middle of rewriting the staging table. Arguments: the data directory,
-// the grid row to delete, and where to stop: the start of the statement to
+// the row to delete (0: the newest line), and where to stop: the start of the statement to
 // stop at ("delete from ckmx", "update ckmx", "COMMIT"), or "none". At that
 // statement it prints "paused" and waits to be killed; with "none" it
 // prints "deleting" and runs the deletion to its end, then prints "done".

@@ -34,8 +34,17 @@ QStringList rowsOf(const QVector<staging::Line>& lines)
 {
     QStringList out;
     for (const staging::Line& l : lines)
-        out << QStringList{l.number,  l.inventoryCode, l.inventoryName, l.model,  l.unit, l.quantity,
-                           l.binCode, l.collector,     l.department,    l.device, l.time}
+        out << QStringList{QString::number(l.number),
+                           l.inventoryCode,
+                           l.inventoryName,
+                           l.model,
+                           l.unit,
+                           l.quantity.text(),
+                           l.binCode,
+                           l.collector,
+                           l.department,
+                           l.device,
+                           l.time}
                    .join(u'|');
     return out;
 }
@@ -99,7 +108,10 @@ private:
         for (const QString& c : codes)
             station->handleScan(c);
     }
-    QStringList gridRows() const { return rowsOf(station->gridLines()); }
+    QStringList gridRows() const { return rowsOf(station->issue().lines()); }
+    int lineCount() const { return station->issue().lineCount(); }
+    // A cell as the grid shows it; row 0 is the newest line.
+    QString cell(int row, int column) const { return station->lineModel().text(row, column); }
     QStringList promptLines() const { return station->promptText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
     // The lines a freshly started program shows, on a connection of its own.
     QStringList restartRows() const
@@ -110,7 +122,7 @@ private:
         ScanStation reopened(again);
         if (!reopened.setUp())
             return {QStringLiteral("<set-up failed>")};
-        return rowsOf(reopened.gridLines());
+        return rowsOf(reopened.issue().lines());
     }
     // The log without the openings that restartRows() adds.
     QStringList logEntries() const
@@ -126,12 +138,11 @@ private:
         QCOMPARE(sorted(f->stagedRows()), sorted(gridRows()));
         QCOMPARE(restartRows(), gridRows());
     }
-    // Edits the quantity of a grid row as the window hands the edit over.
+    // Edits the quantity of a line (row 0: the newest) as the window hands
+    // the edit over.
     void editQuantity(int row, const QString& typed)
     {
-        const QString old = station->detailGrid().text(row, 5);
-        station->detailGrid().setText(row, 5, typed);
-        station->quantityEdited(row, old);
+        station->quantityTyped(row, typed);
         // An over-stock question is answered as the clerk would in the window.
         if (station->isAsking())
             station->answerQuestion(f->answer);
@@ -146,10 +157,9 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike_data()
     QTest::addColumn<QString>("failing"); // start of the failing statement; "link:" first: the link drops there
     QTest::addColumn<QString>("step"); // what the prompt names
     QTest::addColumn<QString>("logged"); // start of the log entry
-    // Four lines, the second (line 3) deleted: its row goes, and lines 4
-    // and 1 become 1 and 3 in one UPDATE.
-    const QString renumber = s("update ckmx set hh=case hh when '4' then '1' when '1' then '3' else hh end where hh "
-                               "in ('4','2','1')");
+    // Four lines, the second from the top (line 3) deleted: its row goes,
+    // and line 4 above it moves down with one UPDATE.
+    const QString renumber = s("update ckmx set hh=cast(cast(hh as int)-1 as nvarchar(50)) where cast(hh as int)>3");
     QTest::newRow("begin") << s("BEGIN TRANSACTION") << s("无法开始事务")
                            << s("开始缓存事务失败  BEGIN TRANSACTION\r\n");
     QTest::newRow("removal") << s("delete from ckmx") << s("删除缓存记录失败")
@@ -168,7 +178,7 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike()
     QFETCH(QString, step);
     QFETCH(QString, logged);
     scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QM-005"), s("QD-PC8-01")});
-    editQuantity(4, s("2.5"));
+    editQuantity(3, s("2.5"));
     const QStringList before = gridRows();
     QCOMPARE(before.size(), 4);
     f->player.played.clear();
@@ -182,7 +192,7 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike()
             f->erp->数据库连接.close(); // as a dropped network link
         return !here;
     });
-    station->deleteCurrentLine(2);
+    station->deleteCurrentLine(1);
     f->erp->数据库连接.setStatementSeam({});
 
     // Nothing of the rewrite stays: the grid shows again what the table
@@ -200,10 +210,10 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike()
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().startsWith(logged), qPrintable(log.first()));
 
-    // The next deletion goes through and renumbers from the top.
-    station->deleteCurrentLine(2);
-    QCOMPARE(station->detailGrid().dataRowCount(), 3);
-    QCOMPARE(station->detailGrid().text(1, 0), s("1"));
+    // The next deletion goes through and keeps scan order.
+    station->deleteCurrentLine(1);
+    QCOMPARE(lineCount(), 3);
+    QCOMPARE(cell(0, 0), s("3"));
     verifyTableIsGrid();
 }
 
@@ -214,15 +224,15 @@ void StagingSyncTest::deletionRenumbersInPlaceOrRewrites()
     scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QM-005"), s("QD-PC8-01"), s("QM-001")});
     ErpConnection& c = f->erp->数据库连接;
     int before = c.roundTrips();
-    station->deleteCurrentLine(3);
+    station->deleteCurrentLine(2);
     QVERIFY2(c.roundTrips() - before <= 3, qPrintable(QString::number(c.roundTrips() - before)));
-    QCOMPARE(station->detailGrid().dataRowCount(), 4);
-    QCOMPARE(station->detailGrid().text(1, 0), s("1"));
+    QCOMPARE(lineCount(), 4);
+    QCOMPARE(cell(0, 0), s("4"));
     verifyTableIsGrid();
     before = c.roundTrips();
-    station->deleteSelectedLines(2, 3);
+    station->deleteSelectedLines(1, 2);
     QVERIFY2(c.roundTrips() - before <= 3, qPrintable(QString::number(c.roundTrips() - before)));
-    QCOMPARE(station->detailGrid().dataRowCount(), 2);
+    QCOMPARE(lineCount(), 2);
     verifyTableIsGrid();
 
     {
@@ -230,14 +240,16 @@ void StagingSyncTest::deletionRenumbersInPlaceOrRewrites()
         db.setDatabaseName(f->accountSetFile());
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("delete from ckmx where hh='1'")));
+        QVERIFY(q.exec(QStringLiteral("delete from ckmx where hh='2'")));
         q.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("cleaner"));
+    // The next deletion that moves lines finds the table short of one of
+    // them and writes it from the station's lines.
     scanAll({s("M6-25"), s("QM-005")});
-    station->deleteCurrentLine(1);
-    QCOMPARE(station->detailGrid().dataRowCount(), 3);
+    station->deleteCurrentLine(3);
+    QCOMPARE(lineCount(), 3);
     verifyTableIsGrid();
     // The log holds the deletions, no failure.
     const QStringList log = logEntries();
@@ -264,12 +276,12 @@ void StagingSyncTest::lockedDatabaseChangesNothingAndSaysSo()
         QSqlQuery lock(other);
         QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(lock.lastError().text()));
 
-        station->deleteCurrentLine(2);
+        station->deleteCurrentLine(1);
         QCOMPARE(gridRows(), before);
         prompts << promptLines().first();
         for (const QString& code : {s("R10015"), s("SSB002"), s("QM-003")}) {
             station->handleScan(code);
-            QCOMPARE(station->fields().条码, QString());
+            QCOMPARE(station->scanText(), QString());
             prompts << promptLines().first();
         }
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
@@ -304,8 +316,8 @@ void StagingSyncTest::lockedDatabaseChangesNothingAndSaysSo()
 
     // No duplicate, no lost line; with the lock gone everything works.
     verifyTableIsGrid();
-    station->deleteCurrentLine(2);
-    QCOMPARE(station->detailGrid().dataRowCount(), 2);
+    station->deleteCurrentLine(1);
+    QCOMPARE(lineCount(), 2);
     verifyTableIsGrid();
     station->handleScan(s("R10015"));
     QCOMPARE(station->fields().领料部门, s("设备课"));
@@ -324,11 +336,11 @@ void StagingSyncTest::unreadableStockIsNotStockZero()
     station->handleScan(s("QM-001"));
     QCOMPARE(gridRows(), before);
     QCOMPARE(station->fields().存货编码, item);
-    QCOMPARE(station->fields().条码, QString());
+    QCOMPARE(station->scanText(), QString());
     QCOMPARE(promptLines().first(),
              s("读取U8数据失败（另一台电脑正在写入，请稍后重试），条码【QM-001】 未处理，请重新扫码！！"));
     // A quantity edit does not ask about stock "0": the old quantity comes back.
-    editQuantity(1, s("5"));
+    editQuantity(0, s("5"));
     f->erp->数据库连接.setStatementSeam({});
     f->erp->数据库连接.setSeamError({});
     QVERIFY(f->messages.isEmpty());
@@ -352,20 +364,22 @@ void StagingSyncTest::openingAndSearchingTakeAFewRoundTrips()
     station.reset();
     int before = c.roundTrips();
     open();
-    QVERIFY2(c.roundTrips() - before <= 5, qPrintable(QString::number(c.roundTrips() - before)));
-    QCOMPARE(station->detailGrid().dataRowCount(), 3);
+    // The three header lists, the table's presence and width, its lines and
+    // the warehouses of their bins.
+    QVERIFY2(c.roundTrips() - before <= 7, qPrintable(QString::number(c.roundTrips() - before)));
+    QCOMPARE(lineCount(), 3);
 
     before = c.roundTrips();
     QVERIFY(station->search(s("轴承")));
     QTRY_VERIFY(!station->isBusy());
     QCOMPARE(c.roundTrips() - before, 2);
-    QVERIFY(station->stockGrid().dataRowCount() > 2);
+    QVERIFY(station->stockModel().rowCount() > 2);
     // Each row shows the stock its item has in the header's warehouse.
-    for (int row = 1; row <= station->stockGrid().dataRowCount(); ++row) {
-        const QString code = station->stockGrid().text(row, stockcolumn::InventoryCode);
+    for (int row = 0; row < station->stockModel().rowCount(); ++row) {
+        const QString code = station->stockModel().text(row, stockcolumn::InventoryCode);
         RecordSet rs;
         rs.bind(&c);
-        QCOMPARE(station->stockGrid().text(row, stockcolumn::StockOnHand),
+        QCOMPARE(station->stockModel().text(row, stockcolumn::StockOnHand),
                  masterdata::stockOnHand(rs, station->fields().出库仓库, code));
     }
 }
@@ -388,14 +402,14 @@ void StagingSyncTest::unsavedLinesAreStagedByTheNextWrite()
                    "下次写入缓存表成功时补存，在此之前程序重启后不会恢复！！"));
         QCOMPARE(f->stagedRows().size(), 2);
         if (byDeletion) {
-            station->deleteCurrentLine(4);
+            station->deleteCurrentLine(3);
             QCOMPARE(promptLines().first(), s("之前未能保存的出库明细已随删除保存到缓存表！！"));
         } else {
-            editQuantity(2, s("2.5")); // the unsaved QM-005
+            editQuantity(1, s("2.5")); // the unsaved QM-005
             QCOMPARE(promptLines().first(), s("之前未能保存的 2 行出库明细已保存到缓存表！！"));
-            QCOMPARE(station->detailGrid().text(2, 5), s("2.5"));
+            QCOMPARE(cell(1, 5), s("2.5"));
         }
-        QCOMPARE(station->detailGrid().dataRowCount(), byDeletion ? 3 : 4);
+        QCOMPARE(lineCount(), byDeletion ? 3 : 4);
         verifyTableIsGrid();
     }
 }
@@ -405,14 +419,14 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QD-PC8-01")});
     // A voucher whose rollback failed leaves the connection closed.
     f->erp->数据库连接.close();
-    station->deleteCurrentLine(1);
+    station->deleteCurrentLine(0);
     QVERIFY(f->erp->isOpen());
-    QCOMPARE(station->detailGrid().dataRowCount(), 2);
+    QCOMPARE(lineCount(), 2);
     verifyTableIsGrid();
     f->erp->数据库连接.close();
-    editQuantity(2, s("3"));
+    editQuantity(1, s("3"));
     QVERIFY(f->erp->isOpen());
-    QCOMPARE(station->detailGrid().text(2, 5), s("3"));
+    QCOMPARE(cell(1, 5), s("3"));
     verifyTableIsGrid();
     // The log holds the deletion and the change, no failure.
     QCOMPARE(logEntries().size(), 2);
@@ -426,9 +440,9 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     f->erp->数据库连接.close();
     const QStringList before = gridRows();
     f->player.played.clear();
-    editQuantity(1, s("4"));
-    QCOMPARE(station->detailGrid().text(1, 5), s("1"));
-    QCOMPARE(promptLines().first(), s("U8连接已断开且无法重新连接，数量未保存，行号【1】 的数量恢复为【1】！！"));
+    editQuantity(0, s("4"));
+    QCOMPARE(cell(0, 5), s("1"));
+    QCOMPARE(promptLines().first(), s("U8连接已断开且无法重新连接，数量未保存，行号【2】 的数量恢复为【1】！！"));
     station->deleteAllLines();
     QVERIFY(station->isAsking());
     station->answerQuestion(true);
@@ -437,7 +451,7 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     QCOMPARE(f->player.played, QStringList(2, prompts::kScanFailed));
     const QStringList failures = logEntries().mid(2);
     QCOMPARE(failures.size(), 2);
-    QVERIFY(failures[0].startsWith(s("修改缓存记录失败 ,update ckmx set sl='4' where hh='1'")));
+    QVERIFY(failures[0].startsWith(s("修改缓存记录失败 ,update ckmx set sl='4' where hh='2'")));
     QCOMPARE(failures[1], s("清空缓存数据失败  delete from ckmx"));
 
     settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);
@@ -481,9 +495,9 @@ void StagingSyncTest::quantitiesComeBackExactly()
         start(Path(path));
     scanAll({s("R10001"), s("M6-25"), s("QM-001")});
     f->answer = true; // above stock: keep it
-    editQuantity(2, typed);
+    editQuantity(1, typed);
     const QString shown = kept.isEmpty() ? s("1") : kept;
-    QCOMPARE(station->detailGrid().text(2, 5), shown);
+    QCOMPARE(cell(1, 5), shown);
     QCOMPARE(promptLines().first().startsWith(s("数量【")), kept.isEmpty());
     if (kept.isEmpty() && typed.indexOf(u'.') > 13)
         QCOMPARE(
@@ -531,16 +545,17 @@ void StagingSyncTest::killedMidRewriteShowsBeforeOrAfter()
     QSqlDatabase::removeDatabase(QStringLiteral("stager"));
     const QStringList before = restartRows();
     QCOMPARE(before.size(), kLines);
+    // The line in row kDeleted goes; the lines above it move down by one.
     QStringList after = before;
     after.removeAt(kDeleted - 1);
     for (int i = 0; i < after.size(); ++i)
-        after[i] = QString::number(i + 1) + after[i].mid(after[i].indexOf(u'|'));
+        after[i] = QString::number(after.size() - i) + after[i].mid(after[i].indexOf(u'|'));
     // The station under test lives in the child; this one lets go of the file.
     station.reset();
     f->erp->close();
 
     QProcess child;
-    child.start(QStringLiteral(QUILLMARK_REWRITE_PROBE), {f->dir.path(), QString::number(kDeleted), stop});
+    child.start(QStringLiteral(QUILLMARK_REWRITE_PROBE), {f->dir.path(), QString::number(kDeleted - 1), stop});
     QVERIFY(child.waitForStarted());
     const QByteArray signal = stop == QLatin1String("none") ? "deleting" : "paused";
     QByteArray out;
