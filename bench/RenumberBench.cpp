@@ -1,12 +1,16 @@
 // Deleting the middle line of 200, 2,000 and 10,000 staged lines on the
-// embedded engine: the engine time of the removal and the renumbering of
-// the lines above it, in one transaction.
-//   BM_RemoveMiddleLine           staging::removeLines: one UPDATE that moves
-//                                 the lines above the deleted one down by 1
-//   BM_FormerCaseRenumbering      the statement the station used before, built
-//                                 here for comparison: one UPDATE with a WHEN
-//                                 per remaining line, numbering them 1…n from
-//                                 the top
+// embedded engine, the lines above it renumbered:
+//   BM_RemoveMiddleLine        staging::removeLines whole: BEGIN, the
+//                              removal, one UPDATE that moves the lines above
+//                              the deleted one down by 1, COMMIT
+//   BM_FormerCaseRenumbering   the same with the statement the station used
+//                              before, built here for comparison: one UPDATE
+//                              with a WHEN per remaining line, numbering them
+//                              1…n from the top
+//   BM_RenumberingUpdate/n/0   the engine time of the new UPDATE alone (in a
+//                              transaction rolled back afterwards, so without
+//                              the commit's write to disk)
+//   BM_RenumberingUpdate/n/1   the same for the former UPDATE
 // The counter update_chars is the length of the renumbering UPDATE's text.
 // Build in Release without sanitizers for figures worth quoting.
 #include "bookings/StagingTable.h"
@@ -150,8 +154,48 @@ void BM_FormerCaseRenumbering(benchmark::State& state)
     state.counters["update_chars"] = double(update.size());
 }
 
+void BM_RenumberingUpdate(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool former = state.range(1) != 0;
+    StagedErp erp;
+    if (!erp.open(count)) {
+        state.SkipWithError("no demo ERP");
+        return;
+    }
+    const int middle = count / 2;
+    QVector<staging::Line> remaining = erp.lines;
+    remaining.remove(count - middle);
+    const QString update = former ? formerCaseStatement(remaining) : staging::shiftStatement(middle, 1);
+    const int moved = former ? count - 1 : count - middle;
+    const QStringList removal{staging::removeStatement(middle)};
+    for (auto _ : state) {
+        int failedAt = -1;
+        if (!erp.connection.beginTransaction(removal, &failedAt)) {
+            state.SkipWithError("removal failed");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = erp.rs.open(update);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const int changed = erp.rs.rowsAffected();
+        erp.rs.close();
+        erp.connection.rollbackTransaction();
+        if (!ok || changed != moved) {
+            state.SkipWithError("renumbering failed");
+            return;
+        }
+    }
+    state.counters["update_chars"] = double(update.size());
+}
+
 BENCHMARK(BM_RemoveMiddleLine)->Arg(200)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormerCaseRenumbering)->Arg(200)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberingUpdate)
+    ->ArgsProduct({{200, 2000, 10000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
