@@ -89,6 +89,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the window shows %d lines\n", station.issue().lineCount());
             return 1;
         }
+        // What the window said at opening; the deletion adds nothing to it.
+        const QString opened = station.promptText();
         QElapsedTimer t;
         const double cpuStart = benchsetup::threadCpuMs();
         t.start();
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         times.push_back(t.nsecsElapsed() / 1e6);
         cpu.push_back(benchsetup::threadCpuMs() - cpuStart);
-        if (station.issue().lineCount() != lines - 1 || !station.promptText().isEmpty()) {
+        if (station.issue().lineCount() != lines - 1 || station.promptText() != opened) {
             std::fprintf(stderr, "the deletion failed: %s\n", qPrintable(station.promptText()));
             return 1;
         }

@@ -109,7 +109,9 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             for (const QString& sql : statements) {
-                if (sql == ErpConnection::kBeginText || sql == ErpConnection::kCommitText)
+                // XACT_ABORT is an option of a batch: statement by statement
+                // there is none to abort.
+                if (sql == ErpConnection::kBeginText || sql == ErpConnection::kCommitText || sql == voucher::kXactAbort)
                     continue;
                 if (!erp.记录集1.open(sql)) {
                     out << "statement failed: " << sql << Qt::endl;
