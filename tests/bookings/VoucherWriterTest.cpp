@@ -764,6 +764,23 @@ TEST_F(VoucherWriterTest, ALineOutOfAnotherWarehousesBinIsRefusedUnderTheLock)
         EXPECT_EQ(erpState(), before);
         ASSERT_TRUE(exec(s("delete from ckmx")));
     }
+
+    // The bins' warehouses cannot be read: nothing is written, and the
+    // clerk is told as for any failed voucher.
+    QVector<staging::Line> lines = gridLines(2);
+    lines[0].binCode = s("C02-2");
+    stage(lines);
+    const QStringList before = erpState();
+    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hw.cPosCode")); });
+    const VoucherOutcome outcome = writer().write(kHeader, lines);
+    connection.setStatementSeam({});
+    EXPECT_EQ(voucherEvents(outcome),
+              (QStringList{s("prompt:") + kWriting, s("prompt:") + kFailed + s("\r\n") + failurecause::kOther,
+                           s("play:") + prompts::kScanFailed, s("reset scan field")}));
+    EXPECT_TRUE(logEntries().last().startsWith(s("查询货位所属仓库失败  ")
+                                               + masterdata::binWarehousesQuery({s("C02-2"), s("B01-1")})));
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(erpState(), before);
 }
 
 // The link drops in the middle of the voucher: the engine discards the open
