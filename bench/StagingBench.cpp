@@ -1,10 +1,11 @@
-// Deleting one line of a 2,000-line detail grid on the embedded engine:
-// the grid is renumbered and the staging table rewritten in one
+// Deleting the middle line of 2,000 staged lines on the embedded engine:
+// the line is removed and the lines above it renumbered in one
 // transaction (target ≤ 0.2 s), with the real window on the offscreen
 // platform. A plain driver: `quillmark_staging_bench [lines] [samples]`
 // prints the median and the slowest sample, from the menu command to the
-// repainted window. Build it in Release without sanitizers for figures
-// worth quoting.
+// repainted window, and the time of a rewrite of the whole table (what the
+// station falls back to when the table does not hold its lines). Build it
+// in Release without sanitizers for figures worth quoting.
 #include "app/AppPaths.h"
 #include "bookings/StagingTable.h"
 #include "erp/ErpSession.h"
@@ -84,10 +85,12 @@ int main(int argc, char** argv)
         window.show();
         QApplication::processEvents();
         ScanStation& station = window.station();
-        if (station.detailGrid().dataRowCount() != lines) {
-            std::fprintf(stderr, "the window shows %d lines\n", station.detailGrid().dataRowCount());
+        if (station.issue().lineCount() != lines) {
+            std::fprintf(stderr, "the window shows %d lines\n", station.issue().lineCount());
             return 1;
         }
+        // What the window said at opening; the deletion adds nothing to it.
+        const QString opened = station.promptText();
         QElapsedTimer t;
         const double cpuStart = benchsetup::threadCpuMs();
         t.start();
@@ -96,12 +99,12 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         times.push_back(t.nsecsElapsed() / 1e6);
         cpu.push_back(benchsetup::threadCpuMs() - cpuStart);
-        if (station.detailGrid().dataRowCount() != lines - 1 || !station.promptText().isEmpty()) {
+        if (station.issue().lineCount() != lines - 1 || station.promptText() != opened) {
             std::fprintf(stderr, "the deletion failed: %s\n", qPrintable(station.promptText()));
             return 1;
         }
-        // The same rewrite once more, without the grid: the engine's part.
-        QVector<staging::Line> staged = station.gridLines();
+        // A rewrite of the whole table, without the window: the fallback.
+        QVector<staging::Line> staged = station.issue().lines();
         t.restart();
         if (!staging::rewrite(erp.记录集1, staged))
             return 1;
@@ -110,14 +113,14 @@ int main(int argc, char** argv)
     std::sort(rewrites.begin(), rewrites.end());
     std::sort(cpu.begin(), cpu.end());
     std::sort(times.begin(), times.end());
-    std::printf("deleting one line of a %d-line grid (renumbering, staging rewrite, repaint): median %.1f ms, "
+    std::printf("deleting the middle line of %d lines (removal, renumbering, repaint): median %.1f ms, "
                 "slowest %.1f ms of %d\n",
                 lines, times[times.size() / 2], times.back(), samples);
     // The wall time includes the engine's synchronous write to disk and
     // whatever else the machine runs; the processor time of this thread is
     // what the program itself spends.
     std::printf("  processor time of this thread: median %.1f ms\n", cpu[cpu.size() / 2]);
-    std::printf("  of which the staging rewrite alone (%d statements in one transaction): median %.1f ms\n", lines + 2,
+    std::printf("  a rewrite of the whole table instead (%d statements in one transaction): median %.1f ms\n", lines,
                 rewrites[rewrites.size() / 2]);
     msgbox::setInterceptor({});
     return 0;

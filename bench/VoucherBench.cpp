@@ -7,7 +7,6 @@
 #include "bookings/VoucherWriter.h"
 #include "erp/ErpConnection.h"
 #include "erp/RecordSet.h"
-#include "tests/support/RecordingVoucherView.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QCoreApplication>
@@ -50,12 +49,12 @@ QVector<staging::Line> gridLines(int count)
 {
     QVector<staging::Line> lines;
     for (int lineNumber = count; lineNumber >= 1; --lineNumber)
-        lines << staging::Line{QString::number(lineNumber),
+        lines << staging::Line{lineNumber,
                                QStringLiteral("QM-001"),
                                QStringLiteral("扫码演示物料"),
                                QStringLiteral("DEMO-1"),
                                QStringLiteral("个"),
-                               QStringLiteral("2.5"),
+                               *Quantity::fromText(QStringLiteral("2.5")),
                                QStringLiteral("B01-1"),
                                QStringLiteral("李秀建"),
                                QStringLiteral("生产课"),
@@ -91,12 +90,12 @@ int main(int argc, char** argv)
             Erp erp;
             if (!erp.open(lines))
                 return 1;
-            RecordingVoucherView view;
-            VoucherWriter writer(VoucherErp{erp.connection, erp.记录集1, erp.记录集3, account, {}}, view);
+            VoucherWriter writer(VoucherErp{erp.connection, erp.记录集1, erp.记录集3, account});
             QElapsedTimer timer;
             timer.start();
-            if (!writer.click(header, lines)) {
-                out << "voucher failed: " << view.prompts().join(QStringLiteral(" / ")) << Qt::endl;
+            const VoucherOutcome outcome = writer.write(header, lines);
+            if (!outcome.written) {
+                out << "voucher failed: " << outcome.prompts.join(QStringLiteral(" / ")) << Qt::endl;
                 return 1;
             }
             inTransaction.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -110,7 +109,9 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             for (const QString& sql : statements) {
-                if (sql == ErpConnection::kBeginText || sql == ErpConnection::kCommitText)
+                // XACT_ABORT is an option of a batch: statement by statement
+                // there is none to abort.
+                if (sql == ErpConnection::kBeginText || sql == ErpConnection::kCommitText || sql == voucher::kXactAbort)
                     continue;
                 if (!erp.记录集1.open(sql)) {
                     out << "statement failed: " << sql << Qt::endl;

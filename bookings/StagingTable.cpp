@@ -75,8 +75,9 @@ std::optional<bool> isNarrow(RecordSet& rs)
         QString sql;
         rs.readText(0, sql);
         rs.close();
-        // The engine keeps a sized column as a length check.
-        static const QRegularExpression sized(QStringLiteral("length\\((\\w+)\\) <= (\\d+)"));
+        // The engine keeps a sized column as a length check, its name in
+        // brackets: "CHECK (length([chbm]) <= 50)".
+        static const QRegularExpression sized(QStringLiteral("length\\(\\[?(\\w+)\\]?\\) <= (\\d+)"));
         for (auto it = sized.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             if (m.captured(1).compare(QStringLiteral("hh"), Qt::CaseInsensitive) != 0

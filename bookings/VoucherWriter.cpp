@@ -279,12 +279,13 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     }
     // Every line is booked out of a position of the voucher's warehouse: a
     // line staged under another header, or whose item's default bin moved
-    // since, is named and the voucher refused.
+    // since, is named and the voucher refused. The count can also differ
+    // when two lines spell one position differently ("b01-1", "B01-1"),
+    // which the ERP takes as the same: then no line is named and the
+    // voucher goes on.
     if (binsHere != bins.size()) {
         QHash<QString, QString> warehouses;
-        const bool readBins = masterdata::binWarehouses(rs1, bins, warehouses);
-        connection.rollbackTransaction();
-        if (!readBins) {
+        if (!masterdata::binWarehouses(rs1, bins, warehouses)) {
             写日志(erplog::failure(QStringLiteral("查询货位所属仓库失败  "), masterdata::binWarehousesQuery(bins),
                                    rs1.lastError()));
             return abandon(kFailed, true, true, rs1.lastError());
@@ -300,9 +301,12 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
                     + (owner.isEmpty() ? QStringLiteral("】 不在货位档案中")
                                        : QStringLiteral("】 属于仓库【") + owner + u'】');
         }
-        return refuse(QStringLiteral("出库明细中有不属于出库仓库【") + header.出库仓库
-                      + QStringLiteral("】 的货位，材料出库单未生成：") + named.join(QStringLiteral("；"))
-                      + QStringLiteral("。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
+        if (!named.isEmpty()) {
+            connection.rollbackTransaction();
+            return refuse(QStringLiteral("出库明细中有不属于出库仓库【") + header.出库仓库
+                          + QStringLiteral("】 的货位，材料出库单未生成：") + named.join(QStringLiteral("；"))
+                          + QStringLiteral("。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
+        }
     }
     v.id = QString::number(voucherMax + 1);
     // Two vouchers in one second: the later one gets a number after its

@@ -196,9 +196,17 @@ TEST_F(StatementsTest, AccountSetListingReadsTheMasterDatabase)
 TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
 {
     ASSERT_TRUE(staging::ensureTable(记录集1));
-    const staging::Line staged{
-        s("1"),      s("QM-001"), s("扫码演示物料"),       s("DEMO-1"), s("个"), s("2.5"), s("B01-1"), s("李秀建"),
-        s("生产课"), s("SB001"),  s("2021-06-24 08:05:09")};
+    const staging::Line staged{1,
+                               s("QM-001"),
+                               s("扫码演示物料"),
+                               s("DEMO-1"),
+                               s("个"),
+                               *Quantity::fromText(s("2.5")),
+                               s("B01-1"),
+                               s("李秀建"),
+                               s("生产课"),
+                               s("SB001"),
+                               s("2021-06-24 08:05:09")};
     ASSERT_TRUE(staging::stageLine(记录集1, staged));
     connection.clearTrace();
 
@@ -228,7 +236,7 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
     };
     for (const QString& w : writes)
         EXPECT_TRUE(记录集3.open(w)) << w.toStdString() << ": " << 记录集3.lastError().toStdString();
-    EXPECT_TRUE(staging::removeLine(记录集1, s("1")));
+    EXPECT_TRUE(记录集1.open(staging::removeStatement(1)));
 
     const QString maxima = identitycounters::maximaQuery();
     ASSERT_TRUE(记录集1.open(maxima));

@@ -6,7 +6,6 @@
 #include "bookings/VoucherWriter.h"
 #include "erp/ErpConnection.h"
 #include "erp/RecordSet.h"
-#include "tests/support/RecordingVoucherView.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -30,23 +29,23 @@ int main(int argc, char** argv)
     记录集1.bind(&connection);
     记录集3.bind(&connection);
     const QString account = QStringLiteral("001");
-    RecordingVoucherView view;
-    VoucherWriter writer(VoucherErp{connection, 记录集1, 记录集3, account, {}}, view);
+    VoucherWriter writer(VoucherErp{connection, 记录集1, 记录集3, account});
     const VoucherHeader header{
         QStringLiteral("02|五金仓"), QStringLiteral("0001|王洋国"), QStringLiteral("202|生产领料"), {}};
     for (int v = 0; v < count; ++v) {
         QVector<staging::Line> lines;
         for (int lineNumber = 2; lineNumber >= 1; --lineNumber) {
             staging::Line line;
-            line.number = QString::number(lineNumber);
+            line.number = lineNumber;
             line.inventoryCode = QStringLiteral("QM-001");
-            line.quantity = QStringLiteral("1");
+            line.quantity = *Quantity::fromText(QStringLiteral("1"));
             line.binCode = QStringLiteral("B01-1");
             line.device = QStringLiteral("%1-%2-%3").arg(tag).arg(v, 2, 10, QLatin1Char('0')).arg(lineNumber);
             lines << line;
         }
-        if (!writer.click(header, lines)) {
-            err << "voucher " << v << ": " << view.prompts().join(QStringLiteral(" / ")) << Qt::endl;
+        const VoucherOutcome outcome = writer.write(header, lines);
+        if (!outcome.written) {
+            err << "voucher " << v << ": " << outcome.prompts.join(QStringLiteral(" / ")) << Qt::endl;
             return 1;
         }
     }

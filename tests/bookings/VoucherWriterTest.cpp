@@ -1,6 +1,8 @@
 // The voucher writer and the identity counters on the demo ERP: the exact
-// statements, what a voucher leaves in the ERP, and that a failure at any
-// statement leaves nothing of it behind.
+// statements, what a voucher leaves in the ERP (counters included, in the
+// voucher's own transaction), that a line booked out of another
+// warehouse's bin is refused, and that a failure at any statement leaves
+// nothing of it behind.
 #include "bookings/VoucherWriter.h"
 #include "app/Clock.h"
 #include "app/OperationLog.h"
@@ -11,10 +13,12 @@
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/OdbcSetup.h"
-#include "tests/support/RecordingVoucherView.h"
+#include "tests/support/VoucherEvents.h"
 
 #include <QDir>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,23 +30,30 @@ QString s(const char* utf8)
 const QString kWriting = s("材料出库单生成中。。。");
 const QString kFailed = s("材料出库生单失败，请联系系统开发人员！");
 
-// Grid lines, newest first as the grid shows them: line n is row 1.
+Quantity quantity(const QString& text)
+{
+    return Quantity::fromText(text).value();
+}
+
+// The station's lines, newest first: line n is on top. Their bins are
+// positions of warehouse 02 (B01-1, B01-2, B01-3, B02-1, …).
 QVector<staging::Line> gridLines(int count)
 {
     const char* items[] = {"QM-001", "QM-002", "QM-003", "QM-004", "QM-005"};
     QVector<staging::Line> lines;
     for (int lineNumber = count; lineNumber >= 1; --lineNumber)
-        lines << staging::Line{QString::number(lineNumber),
-                               s(items[(lineNumber - 1) % 5]),
-                               s("物料"),
-                               s("型号"),
-                               s("个"),
-                               QString::number(lineNumber) + s(".5"),
-                               s("B01-") + QString::number(lineNumber),
-                               s("李秀建"),
-                               s("生产课"),
-                               lineNumber == 2 ? QString() : s("SB00") + QString::number(lineNumber),
-                               s("2021-06-24 08:00:00")};
+        lines << staging::Line{
+            lineNumber,
+            s(items[(lineNumber - 1) % 5]),
+            s("物料"),
+            s("型号"),
+            s("个"),
+            quantity(QString::number(lineNumber) + s(".5")),
+            QStringLiteral("B0%1-%2").arg(1 + (lineNumber - 1) / 3 % 4).arg(1 + (lineNumber - 1) % 3),
+            s("李秀建"),
+            s("生产课"),
+            lineNumber == 2 ? QString() : s("SB00") + QString::number(lineNumber),
+            s("2021-06-24 08:00:00")};
     return lines;
 }
 
@@ -58,6 +69,16 @@ VoucherValues values(const QString& code)
     v.handlerCode = s("0001");
     v.category = s("202");
     return v;
+}
+
+// The distinct bins of lines, in their order, as the maxima query names them.
+QStringList binsOf(const QVector<staging::Line>& lines)
+{
+    QStringList bins;
+    for (const staging::Line& line : lines)
+        if (!bins.contains(line.binCode))
+            bins << line.binCode;
+    return bins;
 }
 
 // The voucher as it was written before batches: an identifier query per
@@ -92,7 +113,7 @@ bool writePerLine(RecordSet& rs1, RecordSet& rs3, const VoucherHeader& header, c
         const std::optional<QString> positionId = next("select max(AutoID)+1 as ID from InvPosition");
         if (!positionId || !rs3.open(voucher::kIdentityOn)
             || !rs3.open(voucher::positionStatement(v, *positionId, *autoId, line)) || !rs3.open(voucher::kIdentityOff)
-            || !staging::removeLine(rs1, line.number))
+            || !rs1.open(staging::removeStatement(line.number)))
             return false;
     }
     return c.commitTransaction() && identitycounters::update(rs1, account);
@@ -145,12 +166,12 @@ protected:
     VoucherWriter writer(const QDateTime& at = QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)))
     {
         appclock::setFixedNow(at);
-        return VoucherWriter(VoucherErp{connection, 记录集1, 记录集3, 账套号, [this] { reconnect(); }}, view);
+        return VoucherWriter(VoucherErp{connection, 记录集1, 记录集3, 账套号});
     }
 
+    // What the station does before a voucher when the connection is closed.
     void reconnect()
     {
-        ++reconnects;
         ASSERT_TRUE(connection.open(server(), s("sa"), QString(), s("UFDATA_001_2021")));
         for (RecordSet* rs : {&记录集1, &记录集2, &记录集3})
             rs->bind(&connection);
@@ -176,12 +197,11 @@ protected:
     }
 
     QString 账套号 = s("001");
-    RecordingVoucherView view;
-    int reconnects = 0;
 };
 
 // The exact texts, in order, for a three-line voucher whose second line has
-// no device, at two moments of the clock.
+// no device, at two moments of the clock. The counters are set in the
+// voucher's last batch, before COMMIT.
 TEST_F(VoucherWriterTest, SendsTheExactStatements)
 {
     const struct {
@@ -199,15 +219,15 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
     for (const auto& c : cases) {
         const QVector<staging::Line> lines = gridLines(3);
         stage(lines);
-        view = {};
         VoucherWriter w = writer(c.at);
-        ASSERT_TRUE(w.click(kHeader, lines));
-        EXPECT_EQ(w.lastVoucherCode(), s(c.code));
+        const VoucherOutcome outcome = w.write(kHeader, lines);
+        ASSERT_TRUE(outcome.written);
+        EXPECT_EQ(outcome.code, s(c.code));
 
         const QString id = QString::number(1000000000 + voucher);
         QStringList expected{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
                              s("BEGIN TRANSACTION"),
-                             voucher::maximaQuery(values(s(c.code))),
+                             voucher::maximaQuery(values(s(c.code)), binsOf(lines), s("001")),
                              s("SET XACT_ABORT ON"),
                              s("INSERT INTO rdrecord11 (ID,bRdFlag,cVouchType,cBusType,cSource,cWhCode,dDate,cCode,"
                                "cRdCode,cDepCode,cPersonCode,bTransFlag,cMaker,bpufirst,biafirst,iMQuantity,VT_ID,"
@@ -224,28 +244,30 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
                 s("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,dDate,"
                   "bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
                 + QString::number(position++) + u',' + autoId + u',' + id + s(",'02','") + l.binCode + s("','")
-                + l.inventoryCode + s("',") + l.quantity + s(",'王洋国','") + s(c.date) + s("',0,0,0,11,'") + s(c.date)
-                + s("')");
+                + l.inventoryCode + s("',") + l.quantity.text() + s(",'王洋国','") + s(c.date) + s("',0,0,0,11,'")
+                + s(c.date) + s("')");
             expected << s("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,"
                           "cDefine23,cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,"
                           "ipesotype,irowno,iposflag)  VALUES  (")
-                    + autoId + u',' + id + s(",'") + l.inventoryCode + s("',") + l.quantity + s(",0,'") + l.binCode
-                    + s("','李秀建','生产课','") + l.device + s("',0,0,1,0,0,0,0,'") + l.number + s("',1)")
-                     << insertPosition << s("delete from ckmx where hh='") + l.number + s("'");
+                    + autoId + u',' + id + s(",'") + l.inventoryCode + s("',") + l.quantity.text() + s(",0,'")
+                    + l.binCode + s("','李秀建','生产课','") + l.device + s("',0,0,1,0,0,0,0,'")
+                    + QString::number(l.number) + s("',1)")
+                     << insertPosition << s("delete from ckmx where hh='") + QString::number(l.number) + s("'");
         }
-        expected << s("set identity_insert InvPosition OFF") << s("COMMIT TRANSACTION")
-                 << identitycounters::maximaQuery()
+        expected << s("set identity_insert InvPosition OFF")
                  << s("update UFSystem.dbo.UA_Identity set iChildId=") + QString::number(line - 1) + s(",iFatherId =")
-                + QString::number(voucher) + s("  where cAcc_Id='001' and cVouchType='rd'");
+                + QString::number(voucher) + s("  where cAcc_Id='001' and cVouchType='rd'")
+                 << s("COMMIT TRANSACTION");
         EXPECT_EQ(connection.trace(), expected);
         // The device-less line sends an empty cDefine24.
         EXPECT_TRUE(connection.trace()[9].contains(s("'生产课','',0,0,1")));
 
-        EXPECT_EQ(view.events,
+        EXPECT_EQ(voucherEvents(outcome),
                   (QStringList{
-                      s("writing"), s("prompt:") + kWriting,
+                      s("prompt:") + kWriting,
                       s("prompt:材料出库生成完成，材料出库单号：") + s(c.code) + s(" 请仓管到U8材料出库单进行审核！！"),
-                      s("play:") + prompts::kVoucherGenerated, s("clear lines"), s("reset scan field"), s("done")}));
+                      s("play:") + prompts::kVoucherGenerated, s("written:") + s(c.code), s("reset scan field")}));
+        EXPECT_TRUE(outcome.countersUpdated);
         ++voucher;
     }
     EXPECT_TRUE(logEntries().isEmpty());
@@ -273,6 +295,44 @@ TEST_F(VoucherWriterTest, MaximaQueryAndCounterUpdateTexts)
         EXPECT_EQ(identitycounters::counterText(c.identifier), s(c.counter)) << c.identifier;
 }
 
+// The one query read under the voucher lock, byte for byte, and what it
+// gives on the demo ERP: the maxima, the header's names, how many of the
+// bins are the warehouse's, every stock table's maxima and the counter row.
+TEST_F(VoucherWriterTest, MaximaQueryUnderTheLock)
+{
+    const QString detail = s("(select max(%1) as m from rdrecords01 union all select max(%1) as m from rdrecords08 "
+                             "union all select max(%1) as m from rdrecords09 union all select max(%1) as m from "
+                             "rdrecords10 union all select max(%1) as m from rdrecords11 union all select max(%1) as "
+                             "m from rdrecords32 union all select max(%1) as m from rdrecords34)");
+    const QStringList bins{s("B01-1"), s("B01-2"), s("C02-2"), s("B'9")};
+    EXPECT_EQ(voucher::maximaQuery(values(s("CLCK210624080509")), bins, s("001")),
+              s("select (select max(ID) from rdrecord11) as ID,(select max(AutoID) from rdrecords11) as LineID,"
+                "(select max(AutoID) from InvPosition) as PositionID,(select count(*) from rdrecord11 where cCode "
+                "like 'CLCK210624080509%') as Codes,(select max(cwhname) from Warehouse where cwhcode='02') as "
+                "WarehouseName,(select max(cPersonName) from person where cdepcode='03' and cPersonCode <> 'demo' "
+                "and cPersonCode='0001') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and "
+                "brdflag=0 and cRdCode='202') as CategoryName,(select count(distinct cPosCode) from Position where "
+                "cWhCode='02' and cPosCode in ('B01-1','B01-2','C02-2','B''9')) as BinsHere,(select max(m) from ")
+                  + detail.arg(s("autoid")) + s(" c) as ChildMax,(select max(m) from ") + detail.arg(s("id"))
+                  + s(" f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id='001' and "
+                      "cVouchType='rd') as CounterRows"));
+
+    ASSERT_TRUE(exec(s("insert into rdrecords34 (AutoID,ID,cInvCode) values (1000000777,1000000444,'QM-001')")));
+    const struct {
+        QStringList bins;
+        const char* account;
+        const char* row;
+    } cases[] = {
+        {bins, "001", "1000000060|1000000160|96|0|五金仓|王洋国|生产领料|2|1000000777|1000000444|1"},
+        {{s("B04-3")}, "999", "1000000060|1000000160|96|0|五金仓|王洋国|生产领料|1|1000000777|1000000444|0"},
+        {{}, "001", "1000000060|1000000160|96|0|五金仓|王洋国|生产领料|0|1000000777|1000000444|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(voucher::maximaQuery(values(s("CLCK210624080509")), c.bins, s(c.account))),
+                  QStringList{s(c.row)})
+            << c.account;
+}
+
 // What one and three lines leave in the ERP.
 TEST_F(VoucherWriterTest, WritesHeaderLinesAndPositionsAndEmptiesStaging)
 {
@@ -282,7 +342,7 @@ TEST_F(VoucherWriterTest, WritesHeaderLinesAndPositionsAndEmptiesStaging)
     for (int count : {1, 3}) {
         const QVector<staging::Line> lines = gridLines(count);
         stage(lines);
-        ASSERT_TRUE(writer().click(kHeader, lines));
+        ASSERT_TRUE(writer().write(kHeader, lines).written);
         const QString id = QString::number(voucher);
         EXPECT_EQ(rows(s("select count(*) from rdrecord11 where ID=") + id), QStringList{s("1")});
         QStringList expectedLines;
@@ -290,9 +350,10 @@ TEST_F(VoucherWriterTest, WritesHeaderLinesAndPositionsAndEmptiesStaging)
         for (int k = 0; k < count; ++k) {
             const staging::Line& l = lines[k];
             const QString autoId = QString::number(firstLine + k);
-            expectedLines << autoId + u'|' + l.inventoryCode + u'|' + l.quantity + u'|' + l.number;
+            expectedLines << autoId + u'|' + l.inventoryCode + u'|' + l.quantity.text() + u'|'
+                    + QString::number(l.number);
             expectedPositions << QString::number(firstPosition + k) + u'|' + autoId + u'|' + id + u'|' + l.binCode
-                    + u'|' + l.quantity;
+                    + u'|' + l.quantity.text();
         }
         EXPECT_EQ(
             rows(s("select AutoID,cInvCode,iQuantity,irowno from rdrecords11 where ID=") + id + s(" order by AutoID")),
@@ -309,6 +370,24 @@ TEST_F(VoucherWriterTest, WritesHeaderLinesAndPositionsAndEmptiesStaging)
         firstPosition += count;
         ++voucher;
     }
+}
+
+// Lines scanned in order, one deleted between them: the voucher's irowno
+// follows the order of the scans, the first scan is row 1.
+TEST_F(VoucherWriterTest, RowNumbersFollowTheScanOrder)
+{
+    QVector<staging::Line> scanned = gridLines(5);
+    std::reverse(scanned.begin(), scanned.end()); // oldest first, as they were scanned
+    for (int k = 0; k < scanned.size(); ++k)
+        scanned[k].inventoryCode = s("SCAN-") + QString::number(k + 1);
+    stage(scanned);
+    ASSERT_EQ(staging::removeLines(记录集1, {2}, 5).result, staging::Removal::Done);
+    QVector<staging::Line> staged;
+    ASSERT_TRUE(staging::loadLines(记录集1, staged));
+    std::reverse(staged.begin(), staged.end()); // newest first, as the station holds them
+    ASSERT_TRUE(writer().write(kHeader, staged).written);
+    EXPECT_EQ(rows(s("select irowno,cInvCode from rdrecords11 where ID=1000000061 order by irowno")),
+              (QStringList{s("1|SCAN-1"), s("2|SCAN-3"), s("3|SCAN-4"), s("4|SCAN-5")}));
 }
 
 TEST_F(VoucherWriterTest, CountersFollowTheMaximaOfEveryStockTable)
@@ -335,6 +414,8 @@ TEST_F(VoucherWriterTest, CountersFollowTheMaximaOfEveryStockTable)
 
 // An account whose counter row is missing: the update changes nothing, and
 // both the button and the voucher say so; no row is made in the ERP's stead.
+// An account whose counter row is missing: the update changes nothing, and
+// both the button and the voucher say so; no row is made in the ERP's stead.
 TEST_F(VoucherWriterTest, CounterUpdateThatChangesNoRowFails)
 {
     ASSERT_TRUE(exec(s("delete from UFSystem.dbo.UA_Identity where cAcc_Id='001'")));
@@ -347,15 +428,15 @@ TEST_F(VoucherWriterTest, CounterUpdateThatChangesNoRowFails)
 
     const QVector<staging::Line> lines = gridLines(1);
     stage(lines);
-    EXPECT_TRUE(writer().click(kHeader, lines));
-    EXPECT_EQ(view.events.mid(view.events.size() - 2),
-              (QStringList{s("message:最大单据号更新失败，请联系开发人员"), s("done")}));
+    const VoucherOutcome written = writer().write(kHeader, lines);
+    EXPECT_TRUE(written.written);
+    EXPECT_FALSE(written.countersUpdated);
+    EXPECT_EQ(voucherEvents(written).last(), s("counters:最大单据号更新失败，请联系开发人员"));
+    EXPECT_EQ(logEntries().last(), s("更新材料出库单最大ID失败：UA_Identity中没有账套001的计数行"));
+    EXPECT_TRUE(connection.trace().filter(s("UA_Identity set")).isEmpty());
     EXPECT_EQ(scalar(s("select count(*) from UFSystem.UA_Identity where cAcc_Id='001'")), s("0"));
 }
 
-// The cause line of a failed voucher in the clerk's words, for texts the
-// engines give (the embedded engine's are also met for real in the station
-// tests).
 TEST_F(VoucherWriterTest, CausesInTheClerksWords)
 {
     const struct {
@@ -414,6 +495,9 @@ TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
 
 // A failure at any statement of the writer, from BEGIN to COMMIT, leaves the
 // ERP, the staging table and the counters exactly as they were.
+// A failure at any statement of the writer, from BEGIN to COMMIT, the
+// counters' update included, leaves the ERP, the staging table and the
+// counters exactly as they were.
 TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
 {
     const QVector<staging::Line> lines = gridLines(5);
@@ -422,10 +506,11 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
     // The department query comes before the transaction: its failure only
     // leaves the department empty, as the handler may have none.
     const int kDepartmentQuery = 1;
-    // BEGIN, maxima, XACT_ABORT, header, identity on, 3 per line, identity off, COMMIT
-    const int kCommit = kDepartmentQuery + 5 + 5 * 3 + 2;
+    // BEGIN, maxima, XACT_ABORT, header, identity on, 3 per line, identity
+    // off, counters, COMMIT
+    const int kCommit = kDepartmentQuery + 5 + 5 * 3 + 3;
+    const QString maxima = voucher::maximaQuery(values(s("CLCK210624080509")), binsOf(lines), 账套号);
     for (int n = kDepartmentQuery + 1; n <= kCommit; ++n) {
-        view = {};
         QString failing;
         connection.setStatementSeam([&](int k, const QString& sql) {
             if (k == n)
@@ -433,10 +518,10 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
             return k != n;
         });
         const int logBefore = int(logEntries().size());
-        EXPECT_FALSE(writer().click(kHeader, lines)) << n;
+        const VoucherOutcome outcome = writer().write(kHeader, lines);
         connection.setStatementSeam({});
+        EXPECT_FALSE(outcome.written) << n;
         EXPECT_EQ(erpState(&记录集2), before) << n << ": " << failing.toStdString();
-        EXPECT_FALSE(view.events.contains(s("clear lines"))) << n;
         EXPECT_FALSE(connection.inTransaction());
 
         // The prompt, sound and log of the failing step.
@@ -447,7 +532,7 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
         if (failing == s("BEGIN TRANSACTION") || failing == s("COMMIT TRANSACTION")) {
             sound = true;
             log = (failing.startsWith(u'B') ? s("开始材料出库单事务失败  ") : s("提交材料出库单失败  ")) + failing;
-        } else if (failing == voucher::maximaQuery(values(s("CLCK210624080509")))) {
+        } else if (failing == maxima) {
             prompt = s("取主表ID失败！请联系开发人员！");
             sound = true;
             log = s("取材料出库单主表ID失败  ") + failing;
@@ -465,34 +550,39 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
             log = s("插入货位存量表数据失败  ") + failing;
         } else if (failing.startsWith(s("delete from ckmx"))) {
             log = s("删除缓存记录失败  ") + failing;
+        } else if (failing.startsWith(s("update UFSystem.dbo.UA_Identity"))) {
+            log = s("更新材料出库单最大ID失败  ") + failing;
         } else {
             ADD_FAILURE() << "unexpected statement " << n << ": " << failing.toStdString();
         }
         // The step's message, and below it the cause in the clerk's words;
         // the driver's text (the seam's) goes to the log.
-        EXPECT_EQ(view.prompts().value(1), prompt + s("\r\n") + failurecause::kOther) << n;
-        EXPECT_EQ(view.prompts().size(), 2) << n;
-        EXPECT_EQ(view.events.contains(s("play:") + prompts::kScanFailed), sound) << n;
-        EXPECT_EQ(view.events.contains(s("reset scan field")), !prompt.startsWith(s("取主表ID"))) << n;
+        EXPECT_EQ(outcome.prompts.value(1), prompt + s("\r\n") + failurecause::kOther) << n;
+        EXPECT_EQ(outcome.prompts.size(), 2) << n;
+        EXPECT_EQ(outcome.sound == prompts::kScanFailed, sound) << n;
+        EXPECT_EQ(outcome.resetScan, !prompt.startsWith(s("取主表ID"))) << n;
         ASSERT_FALSE(entries.isEmpty()) << n;
         EXPECT_TRUE(entries.first().startsWith(log)) << n << ": " << entries.first().toStdString();
         EXPECT_TRUE(entries.first().contains(s("statement failed at the test seam: ") + failing))
             << n << ": " << entries.first().toStdString();
     }
-    // The statement after COMMIT is the counters' query: the voucher stands,
-    // the counters wait, and the user is told.
-    connection.setStatementSeam([&](int k, const QString&) { return k != kCommit + 1; });
-    view = {};
-    EXPECT_TRUE(writer().click(kHeader, lines));
+    // Nothing more is sent after COMMIT: no kill can leave the counters
+    // behind the voucher.
+    connection.setStatementSeam([&](int k, const QString& sql) {
+        EXPECT_LE(k, kCommit) << sql.toStdString();
+        return true;
+    });
+    EXPECT_TRUE(writer().write(kHeader, lines).written);
+    connection.setStatementSeam({});
     EXPECT_EQ(rows(s("select count(*) from rdrecords11 where ID=1000000061")), QStringList{s("5")});
-    EXPECT_EQ(view.events.last(2).first(), s("message:最大单据号更新失败，请联系开发人员"));
     EXPECT_EQ(rows(s("select iChildId,iFatherId from UFSystem.UA_Identity where cAcc_Id='001' and cVouchType='rd'")),
-              QStringList{s("160|60")});
+              QStringList{s("165|61")});
 }
 
 // The batched writer leaves every table exactly as the per-line statements
-// do: a voucher over two batches, with a device-less line, quotes and
-// Chinese, written into two copies of one ERP, one each way.
+// and the separate counter update after them did: a voucher over two
+// batches, with a device-less line, quotes and Chinese, written into two
+// copies of one ERP, one each way.
 TEST_F(VoucherWriterTest, BatchesWriteTheRowsThePerLineStatementsWrite)
 {
     QVector<staging::Line> lines = gridLines(voucher::kLinesPerBatch + 50);
@@ -504,7 +594,7 @@ TEST_F(VoucherWriterTest, BatchesWriteTheRowsThePerLineStatementsWrite)
         ASSERT_TRUE(QFile::copy(dir.filePath(file), reference.filePath(file)));
 
     const QDateTime at(QDate(2021, 6, 24), QTime(8, 5, 9));
-    ASSERT_TRUE(writer(at).click(kHeader, lines)) << logEntries().join(u'\n').toStdString();
+    ASSERT_TRUE(writer(at).write(kHeader, lines).written) << logEntries().join(u'\n').toStdString();
     {
         ErpConnection c(s("reference"));
         ASSERT_TRUE(
@@ -518,6 +608,7 @@ TEST_F(VoucherWriterTest, BatchesWriteTheRowsThePerLineStatementsWrite)
     const QStringList batched = wholeTables(dir.path());
     EXPECT_EQ(batched, wholeTables(reference.path()));
     EXPECT_EQ(batched.filter(s("|QM'-007|")).size(), 2); // line and position row
+    EXPECT_TRUE(batched.contains(s("001|rd|61|610")));
 }
 
 // Round trips a voucher costs, as SQL Server would take its batches: a few,
@@ -533,7 +624,7 @@ TEST_F(VoucherWriterTest, AVoucherTakesAFewRoundTrips)
         ASSERT_TRUE(connection.executeBatch(inserts));
         ASSERT_TRUE(connection.commitTransaction());
         const int before = connection.roundTrips();
-        ASSERT_TRUE(writer().click(kHeader, lines));
+        ASSERT_TRUE(writer().write(kHeader, lines).written);
         EXPECT_LE(connection.roundTrips() - before, most) << count;
         EXPECT_EQ(scalar(s("select count(*) from ckmx")), s("0"));
         EXPECT_EQ(scalar(s("select count(*) from rdrecords11 where ID=(select max(ID) from rdrecord11)")),
@@ -550,13 +641,14 @@ TEST_F(VoucherWriterTest, AFailureInTheMiddleOfABatchLeavesNothingBehind)
     stage(lines);
     lines[voucher::kLinesPerBatch + 20].inventoryCode = QString(61, u'X');
     const QStringList before = erpState();
-    EXPECT_FALSE(writer().click(kHeader, lines));
+    const VoucherOutcome outcome = writer().write(kHeader, lines);
+    EXPECT_FALSE(outcome.written);
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(erpState(), before);
     ASSERT_FALSE(logEntries().isEmpty());
     EXPECT_TRUE(logEntries().last().startsWith(s("插入扫描数据失败  INSERT INTO rdrecords11")));
     EXPECT_TRUE(logEntries().last().contains(QString(61, u'X')));
-    EXPECT_TRUE(view.prompts().last().startsWith(kFailed));
+    EXPECT_TRUE(outcome.prompts.last().startsWith(kFailed));
 }
 
 // Two vouchers written in the same second get distinct codes; the first
@@ -567,9 +659,9 @@ TEST_F(VoucherWriterTest, TwoVouchersInOneSecondGetDistinctCodes)
     for (int k = 0; k < 3; ++k) {
         const QVector<staging::Line> lines = gridLines(1);
         stage(lines);
-        VoucherWriter w = writer();
-        ASSERT_TRUE(w.click(kHeader, lines));
-        codes << w.lastVoucherCode();
+        const VoucherOutcome outcome = writer().write(kHeader, lines);
+        ASSERT_TRUE(outcome.written);
+        codes << outcome.code;
     }
     EXPECT_EQ(codes, (QStringList{s("CLCK210624080509"), s("CLCK210624080509-2"), s("CLCK210624080509-3")}));
     EXPECT_EQ(scalar(s("select count(distinct cCode) from rdrecord11 where cCode like 'CLCK210624080509%'")), s("3"));
@@ -596,15 +688,15 @@ TEST_F(VoucherWriterTest, AHeaderDeletedMidShiftIsRefusedAtWriting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removal);
         const QStringList before = erpState();
-        // The change, and back after the click.
+        // The change, and back after the write.
         ASSERT_TRUE(exec(s(c.removal)));
-        view = {};
         connection.clearTrace();
         const int trips = connection.roundTrips();
-        EXPECT_FALSE(writer().click(kHeader, lines));
-        EXPECT_EQ(view.prompts().last(), s(c.refusal));
+        const VoucherOutcome outcome = writer().write(kHeader, lines);
+        EXPECT_EQ(
+            voucherEvents(outcome),
+            (QStringList{s("prompt:") + kWriting, s("prompt:") + s(c.refusal), s("play:") + prompts::kScanFailed}));
         EXPECT_EQ(logEntries().last(), s(c.refusal));
-        EXPECT_TRUE(view.events.contains(s("play:") + prompts::kScanFailed));
         EXPECT_FALSE(connection.inTransaction());
         // Department, begin, the maxima with the header, rollback: nothing more.
         EXPECT_EQ(connection.roundTrips() - trips, 4);
@@ -614,41 +706,129 @@ TEST_F(VoucherWriterTest, AHeaderDeletedMidShiftIsRefusedAtWriting)
         ASSERT_TRUE(exec(s("update person set cDepCode='03' where cPersonCode='0001'")));
         ASSERT_TRUE(exec(s("update Rd_Style set cRdName='生产领料' where cRdCode='202'")));
     }
-    EXPECT_TRUE(writer().click(kHeader, lines));
+    EXPECT_TRUE(writer().write(kHeader, lines).written);
+}
+
+// A line whose bin is not a position of the header's warehouse (staged
+// under another header, or its item's bin moved since) is never booked:
+// the ERP's positions are read again under the voucher lock, and the
+// voucher is refused naming each such line, its material, its bin and the
+// bin's warehouse. Bins that differ only in case are the same position.
+TEST_F(VoucherWriterTest, ALineOutOfAnotherWarehousesBinIsRefusedUnderTheLock)
+{
+    const QString tail = s("。请删除这些行，或在启动窗口把出库仓库改回后再生成！");
+    const QString head = s("出库明细中有不属于出库仓库【02|五金仓】 的货位，材料出库单未生成：");
+    const struct {
+        const char* what;
+        QStringList bins; // of lines 3, 2, 1
+        QString refusal; // "" when the voucher is written
+        QVector<int> foreign;
+    } cases[] = {
+        {"a bin of 03",
+         {s("B01-3"), s("C02-2"), s("B01-1")},
+         head + s("行号【2】 存货编码【QM-002】 货位【C02-2】 属于仓库【03|辅料仓】") + tail,
+         {2}},
+        {"a bin of 03 and one nowhere",
+         {s("C02-2"), s("B01-2"), s("ZZ-9")},
+         head
+             + s("行号【3】 存货编码【QM-003】 货位【C02-2】 属于仓库【03|辅料仓】；行号【1】 存货编码【QM-001】 "
+                 "货位【ZZ-9】 不在货位档案中")
+             + tail,
+         {3, 1}},
+        {"one bin in two spellings", {s("b01-1"), s("B01-2"), s("B01-1")}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<staging::Line> lines = gridLines(3);
+        for (int k = 0; k < 3; ++k)
+            lines[k].binCode = c.bins[k];
+        stage(lines);
+        const QStringList before = erpState();
+        const VoucherOutcome outcome = writer().write(kHeader, lines);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(outcome.written) << outcome.prompts.join(u'\n').toStdString();
+            EXPECT_EQ(scalar(s("select count(*) from ckmx")), s("0"));
+            continue;
+        }
+        QStringList expected{s("prompt:") + kWriting, s("prompt:") + c.refusal, s("play:") + prompts::kScanFailed};
+        for (int number : c.foreign)
+            expected << s("foreign bin:") + QString::number(number);
+        EXPECT_EQ(voucherEvents(outcome), expected);
+        EXPECT_EQ(logEntries().last(), c.refusal);
+        EXPECT_EQ(
+            connection.trace(),
+            (QStringList{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
+                         s("BEGIN TRANSACTION"), voucher::maximaQuery(values(s("CLCK210624080509")), c.bins, 账套号),
+                         masterdata::binWarehousesQuery(c.bins), s("ROLLBACK TRANSACTION")}));
+        EXPECT_FALSE(connection.inTransaction());
+        EXPECT_EQ(erpState(), before);
+        ASSERT_TRUE(exec(s("delete from ckmx")));
+    }
+
+    // The bins' warehouses cannot be read: nothing is written, and the
+    // clerk is told as for any failed voucher.
+    QVector<staging::Line> lines = gridLines(2);
+    lines[0].binCode = s("C02-2");
+    stage(lines);
+    const QStringList before = erpState();
+    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hw.cPosCode")); });
+    const VoucherOutcome outcome = writer().write(kHeader, lines);
+    connection.setStatementSeam({});
+    EXPECT_EQ(voucherEvents(outcome),
+              (QStringList{s("prompt:") + kWriting, s("prompt:") + kFailed + s("\r\n") + failurecause::kOther,
+                           s("play:") + prompts::kScanFailed, s("reset scan field")}));
+    EXPECT_TRUE(logEntries().last().startsWith(s("查询货位所属仓库失败  ")
+                                               + masterdata::binWarehousesQuery({s("C02-2"), s("B01-1")})));
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(erpState(), before);
 }
 
 // The link drops in the middle of the voucher: the engine discards the open
-// transaction, and the next click connects again and writes the voucher.
+// transaction; the station connects again and the voucher is written.
 TEST_F(VoucherWriterTest, ADroppedConnectionLosesNothing)
 {
     const QVector<staging::Line> lines = gridLines(3);
     stage(lines);
     const QStringList before = erpState();
-    connection.setStatementSeam([this](int, const QString& sql) {
-        if (!sql.startsWith(s("INSERT INTO InvPosition")) || !sql.contains(s("'B01-2'")))
+    const auto position2 = [](const QString& sql) {
+        return sql.startsWith(s("INSERT INTO InvPosition")) && sql.contains(s("'B01-2'"));
+    };
+    connection.setStatementSeam([&](int, const QString& sql) {
+        if (!position2(sql))
             return true;
         connection.close();
         return false;
     });
-    EXPECT_FALSE(writer().click(kHeader, lines));
+    VoucherOutcome outcome = writer().write(kHeader, lines);
     connection.setStatementSeam({});
+    EXPECT_FALSE(outcome.written);
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(erpState(), before);
-    EXPECT_EQ(view.prompts().last(), kFailed + s("\r\n与ERP的连接已断开"));
+    EXPECT_EQ(outcome.prompts.last(), kFailed + s("\r\n与ERP的连接已断开"));
+
+    // The writer never connects itself: with the connection closed nothing
+    // is sent.
+    connection.clearTrace();
+    outcome = writer().write(kHeader, lines);
+    EXPECT_EQ(voucherEvents(outcome),
+              (QStringList{s("prompt:") + kFailed + s("\r\n与ERP的连接已断开"), s("play:") + prompts::kScanFailed,
+                           s("reset scan field")}));
+    EXPECT_EQ(logEntries().last(), s("数据库未连接，材料出库单未生成"));
+    EXPECT_TRUE(connection.trace().isEmpty());
 
     // A rollback that fails as well: the connection is closed, so that the
     // engine discards what the transaction holds.
+    reconnect();
     connection.setStatementSeam(
-        [](int, const QString& sql) { return !sql.startsWith(s("ROLLBACK")) && !sql.contains(s("'B01-2'")); });
-    EXPECT_FALSE(writer().click(kHeader, lines));
+        [&](int, const QString& sql) { return !sql.startsWith(s("ROLLBACK")) && !position2(sql); });
+    EXPECT_FALSE(writer().write(kHeader, lines).written);
     connection.setStatementSeam({});
-    EXPECT_EQ(reconnects, 1);
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(erpState(), before);
     EXPECT_EQ(logEntries().last(), s("材料出库单回滚失败，已断开数据库连接  ROLLBACK TRANSACTION"));
 
-    EXPECT_TRUE(writer().click(kHeader, lines));
-    EXPECT_EQ(reconnects, 2);
+    reconnect();
+    EXPECT_TRUE(writer().write(kHeader, lines).written);
     EXPECT_EQ(rows(s("select count(*) from rdrecords11 where ID=1000000061")), QStringList{s("3")});
 }
 
@@ -670,23 +850,24 @@ TEST_F(VoucherWriterTest, WritesOverOdbc)
     const QStringList before = erpState();
     const QStringList beforeOverOdbc = erpState(&记录集2);
 
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.contains(s("'B01-1'")); });
-    EXPECT_FALSE(writer().click(kHeader, lines));
+    // The counter update, last statement before COMMIT, fails.
+    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update UFSystem")); });
+    EXPECT_FALSE(writer().write(kHeader, lines).written);
     connection.setStatementSeam({});
     EXPECT_TRUE(connection.trace().contains(s("ROLLBACK TRANSACTION")));
     EXPECT_EQ(erpState(&记录集2), beforeOverOdbc);
     EXPECT_EQ(erpState(), before);
 
     connection.clearTrace();
-    ASSERT_TRUE(writer().click(kHeader, lines)) << logEntries().join(u'\n').toStdString();
+    const VoucherOutcome outcome = writer().write(kHeader, lines);
+    ASSERT_TRUE(outcome.written) << logEntries().join(u'\n').toStdString();
+    EXPECT_TRUE(outcome.countersUpdated);
     EXPECT_TRUE(connection.trace().contains(s("COMMIT TRANSACTION")));
     EXPECT_EQ(rows(s("select AutoID,irowno,iQuantity from rdrecords11 where ID=1000000061 order by AutoID")),
               (QStringList{s("1000000161|3|3.5"), s("1000000162|2|2.5"), s("1000000163|1|1.5")}));
     EXPECT_EQ(rows(s("select RdsID,iQuantity from InvPosition where RdID=1000000061 order by AutoID")),
               (QStringList{s("1000000161|3.5"), s("1000000162|2.5"), s("1000000163|1.5")}));
     EXPECT_EQ(scalar(s("select count(*) from ckmx")), s("0"));
-    // The driver tells how many counter rows the update changed.
-    EXPECT_FALSE(view.events.contains(s("message:最大单据号更新失败，请联系开发人员")));
     EXPECT_EQ(rows(s("select iChildId,iFatherId from UFSystem.UA_Identity where cAcc_Id='001' and cVouchType='rd'")),
               QStringList{s("163|61")});
 }
@@ -698,60 +879,51 @@ TEST_F(VoucherWriterTest, OddValuesAreWrittenAsTheyAreAndBadOnesRefused)
 {
     const QString odd = s("O'Brien; --x 张三😀");
     const VoucherHeader header{s("02'; --|仓'库"), s("0001'x|") + odd, s("2;-😀|类别😀"), {}};
-    // The ERP offers these codes, so the header checks out.
+    // The ERP offers these codes, so the header checks out, and the bin is
+    // one of that warehouse.
     ASSERT_TRUE(exec(s("insert into Warehouse (cWhCode,cWhName) values ('02''; --','仓''库')")));
     ASSERT_TRUE(exec(s("insert into person (cPersonCode,cPersonName,cDepCode) values ('0001''x','")
                      + s("O''Brien; --x 张三😀") + s("','03')")));
     ASSERT_TRUE(
         exec(s("insert into Rd_Style (cRdCode,cRdName,bRdFlag,bRdEnd,iRdGrade) values ('2;-😀','类别😀',0,1,1)")));
+    ASSERT_TRUE(exec(s("insert into Position (cPosCode,cPosName,cWhCode) values ('B''9;--','货''位','02''; --')")));
     QVector<staging::Line> lines = gridLines(1);
     lines[0].inventoryCode = s("QM'-001;--");
+    lines[0].binCode = s("B'9;--");
     lines[0].collector = odd;
     lines[0].device = s("S'B;--😀");
     stage(lines);
-    ASSERT_TRUE(writer().click(header, lines)) << logEntries().join(u'\n').toStdString();
+    ASSERT_TRUE(writer().write(header, lines).written) << logEntries().join(u'\n').toStdString();
     EXPECT_EQ(rows(s("select cWhCode,cRdCode,cPersonCode,cMaker from rdrecord11 where ID=1000000061")),
               QStringList{s("02'; --|2;-😀|0001'x|") + odd});
-    EXPECT_EQ(rows(s("select cInvCode,cDefine22,cDefine24 from rdrecords11 where ID=1000000061")),
-              QStringList{s("QM'-001;--|") + odd + s("|S'B;--😀")});
-    EXPECT_EQ(rows(s("select cHandler from InvPosition where RdID=1000000061")), QStringList{odd});
+    EXPECT_EQ(rows(s("select cInvCode,cPosition,cDefine22,cDefine24 from rdrecords11 where ID=1000000061")),
+              QStringList{s("QM'-001;--|B'9;--|") + odd + s("|S'B;--😀")});
+    EXPECT_EQ(rows(s("select cHandler,cPosCode from InvPosition where RdID=1000000061")),
+              QStringList{odd + s("|B'9;--")});
 
     const QStringList before = erpState();
+    const char* const incomplete = "材料出库单表头不完整（出库仓库、经手人、出库类别），材料出库单未生成！";
     const struct {
         const char* what;
         VoucherHeader header;
-        const char* quantity;
+        bool zero;
         const char* prompt;
     } refused[] = {
-        {"letters", kHeader, "abc", "第1行的数量「abc」不是有效的数量，材料出库单未生成！"},
-        {"injection", kHeader, "1);delete from ckmx;--",
-         "第1行的数量「1);delete from ckmx;--」不是有效的数量，材料出库单未生成！"},
-        {"empty quantity", kHeader, "", "第1行的数量「」不是有效的数量，材料出库单未生成！"},
-        {"zero", kHeader, "0", "第1行的数量「0」不是有效的数量，材料出库单未生成！"},
-        {"negative", kHeader, "-2", "第1行的数量「-2」不是有效的数量，材料出库单未生成！"},
-        {"beyond the columns", kHeader, "1e309", "第1行的数量「1e309」不是有效的数量，材料出库单未生成！"},
-        {"no warehouse",
-         {s(""), kHeader.经手人, kHeader.出库类别, {}},
-         "1",
-         "材料出库单表头不完整（出库仓库、经手人、出库类别），材料出库单未生成！"},
-        {"no handler code",
-         {kHeader.出库仓库, s("|王洋国"), kHeader.出库类别, {}},
-         "1",
-         "材料出库单表头不完整（出库仓库、经手人、出库类别），材料出库单未生成！"},
-        {"no category",
-         {kHeader.出库仓库, kHeader.经手人, s(""), {}},
-         "1",
-         "材料出库单表头不完整（出库仓库、经手人、出库类别），材料出库单未生成！"},
+        // A row an older version left unreadable comes back with no quantity.
+        {"no quantity", kHeader, true, "第1行没有有效的数量，材料出库单未生成！"},
+        {"no warehouse", {s(""), kHeader.经手人, kHeader.出库类别, {}}, false, incomplete},
+        {"no handler code", {kHeader.出库仓库, s("|王洋国"), kHeader.出库类别, {}}, false, incomplete},
+        {"no category", {kHeader.出库仓库, kHeader.经手人, s(""), {}}, false, incomplete},
     };
     for (const auto& r : refused) {
         QVector<staging::Line> bad = gridLines(1);
-        bad[0].quantity = s(r.quantity);
-        view = {};
+        if (r.zero)
+            bad[0].quantity = Quantity();
         connection.clearTrace();
-        EXPECT_FALSE(writer().click(r.header, bad)) << r.what;
+        const VoucherOutcome outcome = writer().write(r.header, bad);
         EXPECT_TRUE(connection.trace().isEmpty()) << r.what;
-        EXPECT_EQ(view.prompts(), QStringList{s(r.prompt)}) << r.what;
-        EXPECT_TRUE(view.events.contains(s("play:") + prompts::kScanFailed)) << r.what;
+        EXPECT_EQ(voucherEvents(outcome), (QStringList{s("prompt:") + s(r.prompt), s("play:") + prompts::kScanFailed}))
+            << r.what;
         EXPECT_EQ(logEntries().last(), s(r.prompt)) << r.what;
     }
     EXPECT_EQ(erpState(), before);
@@ -759,37 +931,38 @@ TEST_F(VoucherWriterTest, OddValuesAreWrittenAsTheyAreAndBadOnesRefused)
 
 TEST_F(VoucherWriterTest, AnEmptyGridWritesNothing)
 {
-    EXPECT_FALSE(writer().click(kHeader, {}));
+    EXPECT_EQ(voucherEvents(writer().write(kHeader, {})),
+              (QStringList{s("prompt:没有明细材料需要生成材料出库单！"), s("play:") + prompts::kScanFailed}));
     EXPECT_TRUE(connection.trace().isEmpty());
-    EXPECT_EQ(view.events,
-              (QStringList{s("writing"), s("prompt:没有明细材料需要生成材料出库单！"),
-                           s("play:") + prompts::kScanFailed, s("done")}));
 }
 
-// Clicks that reach the writer while it writes (a repaint or a box lets
-// them through) start nothing: one voucher per click.
+// Presses that reach the writer while it writes (a repaint or a box lets
+// them through) start nothing: one voucher per press.
 TEST_F(VoucherWriterTest, ClicksWhileWritingStartNothing)
 {
     const QVector<staging::Line> lines = gridLines(2);
     stage(lines);
     VoucherWriter w = writer();
     int nested = 0;
-    view.onPrompt = [&](const QString&) {
-        ++nested;
-        EXPECT_TRUE(w.isWriting());
-        EXPECT_FALSE(w.click(kHeader, lines));
-    };
-    EXPECT_TRUE(w.click(kHeader, lines));
-    view.onPrompt = {};
-    EXPECT_EQ(nested, 2);
+    connection.setStatementSeam([&](int, const QString& sql) {
+        // Before the transaction and in the middle of the voucher.
+        if (sql.startsWith(s("select  cdept_num")) || sql.startsWith(s("INSERT INTO InvPosition"))) {
+            ++nested;
+            EXPECT_TRUE(w.isWriting());
+            EXPECT_TRUE(voucherEvents(w.write(kHeader, lines)).isEmpty());
+        }
+        return true;
+    });
+    const VoucherOutcome outcome = w.write(kHeader, lines);
+    connection.setStatementSeam({});
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(nested, 3);
     EXPECT_FALSE(w.isWriting());
     EXPECT_EQ(scalar(s("select count(*) from rdrecord11 where ID>=1000000061")), s("1"));
     EXPECT_EQ(scalar(s("select count(*) from rdrecords11 where ID>=1000000061")), s("2"));
-    EXPECT_EQ(view.events.count(s("writing")), 1);
+    EXPECT_EQ(outcome.prompts.count(kWriting), 1);
 }
 
-// Two programs writing into one account set at once: every voucher gets
-// its own identifiers and every line is there once.
 TEST_F(VoucherWriterTest, TwoStationsWritingAtOnceGetDistinctIdentifiers)
 {
     connection.close();
