@@ -43,7 +43,7 @@ quillmark_windows_test(erp_sql_test gtest
   LIBS quillmark_erp)
 quillmark_windows_test(station_logic_test gtest
   SOURCES station/StationLogicTest.cpp
-  LIBS quillmark_station Qt6::Test)
+  LIBS quillmark_station quillmark_demo_erp Qt6::Sql Qt6::Test)
 quillmark_windows_test(scanner_selftest_test gtest
   SOURCES scanner_setup/ScanSelfTestTest.cpp
   LIBS quillmark_scanner_setup)
