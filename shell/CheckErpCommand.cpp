@@ -31,8 +31,9 @@ void print(const QString& text)
 void useParentConsole()
 {
 #ifdef Q_OS_WIN
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS))
-        std::freopen("CONOUT$", "w", stdout);
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)
+        && !std::freopen("CONOUT$", "w", stdout))
+        return;
     SetConsoleOutputCP(CP_UTF8);
 #endif
 }
