@@ -70,14 +70,23 @@ AccountSet* accountSet(int stockRows, bool indexed)
 void scan(benchmark::State& state)
 {
     AccountSet* set = accountSet(int(state.range(0)), state.range(1) != 0);
-    // An item with stock in the middle of the generated archive.
-    const QString code = QStringLiteral("L%1").arg(std::max(1000, int(state.range(0)) / 5) / 2 + 1, 6, 10, QLatin1Char('0'));
+    // An item with stock in the middle of the generated archive, scanned
+    // at the warehouse that holds its stock.
+    const QString middle =
+        QStringLiteral("L%1").arg(std::max(1000, int(state.range(0)) / 5) / 2 + 1, 6, 10, QLatin1Char('0'));
+    QString code, warehouse;
+    if (!set->rs.open(QStringLiteral("select top 1 cInvCode,cWhCode from CurrentStock where cInvCode like 'L%' and "
+                                     "cInvCode <= '")
+                      + middle + QStringLiteral("' order by cInvCode desc"))
+        || !set->rs.readText(0, code) || !set->rs.readText(1, warehouse))
+        state.SkipWithError("no stock row");
+    set->rs.close();
     masterdata::ScanItem found;
     for (auto _ : state) {
-        if (!masterdata::findScanItem(set->rs, kWarehouse, code, found))
+        if (!masterdata::findScanItem(set->rs, warehouse, code, found))
             state.SkipWithError("scan query failed");
     }
-    state.SetLabel(QStringLiteral("%1 stock %2").arg(code, found.现存量).toStdString());
+    state.SetLabel(QStringLiteral("%1 stock %2 in %3").arg(code, found.现存量, warehouse).toStdString());
 }
 
 const char* const kKeywords[] = {"L00012", "轴承"};
