@@ -315,15 +315,16 @@ private:
         const QString where = QStringLiteral(" where TABLE_SCHEMA='dbo' and TABLE_NAME in (");
         const QString select =
             QStringLiteral("select TABLE_NAME as t,COLUMN_NAME as c,DATA_TYPE as k from ");
-        readSchema(select + QStringLiteral("INFORMATION_SCHEMA.COLUMNS") + where + names.join(u',') + u')');
-        readSchema(select + QStringLiteral("UFSystem.INFORMATION_SCHEMA.COLUMNS") + where
-                   + QStringLiteral("'UA_Identity')"));
+        readSchema(QString(), select + QStringLiteral("INFORMATION_SCHEMA.COLUMNS") + where + names.join(u',') + u')');
+        readSchema(QStringLiteral("UFSystem"), select + QStringLiteral("UFSystem.INFORMATION_SCHEMA.COLUMNS") + where
+                                                   + QStringLiteral("'UA_Identity')"));
     }
 
-    void readSchema(const QString& sql)
+    void readSchema(const QString& database, const QString& sql)
     {
         if (!m_rs.open(sql)) {
-            m_schemaFailure = cause();
+            m_schemaFailure.insert(database, cause());
+            m_rs.close();
             return;
         }
         readRows([&] {
@@ -356,9 +357,9 @@ private:
                 if (t.own)
                     add(check, true,
                         caption(t) + QStringLiteral("尚未建立，程序第一次用到时自己建立（见下面的建表检查）"));
-                else if (!m_schemaFailure.isEmpty())
+                else if (m_schemaFailure.contains(s(t.database)))
                     add(check, false,
-                        caption(t) + QStringLiteral("：无法读取表结构（") + m_schemaFailure
+                        caption(t) + QStringLiteral("：无法读取表结构（") + m_schemaFailure.value(s(t.database))
                             + QStringLiteral("） —— 请确认登录名可以读取 INFORMATION_SCHEMA"));
                 else
                     add(check, false,
@@ -795,7 +796,7 @@ private:
     RecordSet m_rs{QStringLiteral("check")};
     bool m_sqlite = false;
     QHash<QString, Columns> m_columns; // lower-case table name → its columns
-    QString m_schemaFailure;
+    QHash<QString, QString> m_schemaFailure; // database ("" the account set) → why its tables could not be read
     Report m_report;
 };
 
