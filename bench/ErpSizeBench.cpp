@@ -54,7 +54,8 @@ AccountSet* accountSet(int stockRows, bool indexed)
     if (indexedSet) {
         // The same rows without the index: a copy of the indexed set.
         for (const char* file : {"master.db", "UFSystem.db", "UFDATA_001_2021.db"})
-            QFile::copy(indexedSet->dir.filePath(QString::fromLatin1(file)), set->dir.filePath(QString::fromLatin1(file)));
+            QFile::copy(indexedSet->dir.filePath(QString::fromLatin1(file)),
+                        set->dir.filePath(QString::fromLatin1(file)));
     } else if (!demoerp::buildLarge(set->dir.path(), sizes, &error)) {
         qFatal("cannot build the account set: %s", qPrintable(error));
     }

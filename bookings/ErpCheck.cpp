@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/OperationLog.h"
 #include "app/Settings.h"
+#include "bookings/ErpTables.h"
 #include "bookings/HeaderLists.h"
 #include "bookings/IdentityCounters.h"
 #include "bookings/StagingTable.h"
@@ -24,121 +25,12 @@
 namespace erpcheck {
 namespace {
 
-// What the program does with a column's values.
-enum class Kind {
-    Text, // codes, names, texts
-    Integer, // identifiers, read as whole numbers
-    Quantity, // quantities with decimals
-    Number, // flags and counts the statements write as numbers
-    DateTime,
-};
-
-struct Column {
-    const char* name;
-    Kind kind;
-};
-
-// What the program does with a table's rows.
-enum Right : unsigned { Read = 1, Insert = 2, Update = 4, Delete = 8, Alter = 16 };
-
-struct Table {
-    const char* name;
-    const char* what;
-    QVector<Column> columns;
-    unsigned rights;
-    const char* database = ""; // "" the account set; else the database it lives in
-    bool own = false; // made by the program itself when it is missing
-    bool serverOnly = false; // used on SQL Server only
-};
-
-constexpr Kind T = Kind::Text;
-constexpr Kind I = Kind::Integer;
-constexpr Kind Q = Kind::Quantity;
-constexpr Kind N = Kind::Number;
-constexpr Kind D = Kind::DateTime;
-
-// Every table the program's statements name, with the columns they read or
-// write. InvPosition's identifiers are given explicitly (set
-// identity_insert), which SQL Server allows only with ALTER on the table.
-const QVector<Table>& tables()
-{
-    static const QVector<Table> list{
-        {"person", "人员档案", {{"cPersonCode", T}, {"cPersonName", T}, {"cDepCode", T}}, Read},
-        {"Warehouse", "仓库档案", {{"cWhCode", T}, {"cWhName", T}}, Read},
-        {"Rd_Style", "收发类别", {{"cRdCode", T}, {"cRdName", T}, {"bRdEnd", N}, {"bRdFlag", N}}, Read},
-        {"hr_hi_person",
-         "人事档案",
-         {{"cPsn_Num", T}, {"cPsn_Name", T}, {"cPsn_NameEN", T}, {"cDept_num", T}, {"JobNumber", T}},
-         Read},
-        {"department", "部门档案", {{"cDepCode", T}, {"cDepName", T}}, Read},
-        {"U8CUSTDEF_0001_E001", "设备档案", {{"cNo", T}, {"cx", T}, {"cCardName", T}}, Read},
-        {"inventory",
-         "存货档案",
-         {{"cInvCode", T},
-          {"cInvName", T},
-          {"cInvStd", T},
-          {"cComUnitCode", T},
-          {"cPosition", T},
-          {"cInvDefine3", T},
-          {"dEDate", D}},
-         Read},
-        {"ComputationUnit", "计量单位", {{"cComunitCode", T}, {"cComUnitName", T}}, Read},
-        {"Position", "货位档案", {{"cPosCode", T}, {"cWhCode", T}}, Read},
-        {"CurrentStock", "现存量", {{"cWhCode", T}, {"cInvCode", T}, {"iQuantity", Q}}, Read},
-        {"rdrecord11",
-         "材料出库单主表",
-         {{"ID", I},           {"bRdFlag", N},       {"cVouchType", T},     {"cBusType", T},     {"cSource", T},
-          {"cWhCode", T},      {"dDate", D},         {"cCode", T},          {"cRdCode", T},      {"cDepCode", T},
-          {"cPersonCode", T},  {"bTransFlag", N},    {"cMaker", T},         {"bpufirst", N},     {"biafirst", N},
-          {"iMQuantity", N},   {"VT_ID", N},         {"bIsSTQc", N},        {"iproorderid", N},  {"bOMFirst", N},
-          {"bFromPreYear", N}, {"bIsComplement", N}, {"iDiscountTaxType", N}, {"ireturncount", N}, {"iverifystate", N},
-          {"iswfcontrolled", N}, {"dnmaketime", D},  {"bredvouch", N},      {"bmotran", N},      {"bHYVouch", N},
-          {"iPrintCount", N}},
-         Read | Insert},
-        {"rdrecords11",
-         "材料出库单子表",
-         {{"AutoID", I},     {"ID", I},         {"cInvCode", T},   {"iQuantity", Q},         {"iFlag", N},
-          {"cPosition", T},  {"cDefine22", T},  {"cDefine23", T},  {"cDefine24", T},         {"bLPUseFree", N},
-          {"iOriTrackID", N}, {"bCosting", N},  {"bVMIUsed", N},   {"iExpiratDateCalcu", N}, {"isotype", N},
-          {"ipesotype", N},  {"irowno", N},     {"iposflag", N}},
-         Read | Insert},
-        {"InvPosition",
-         "货位存量",
-         {{"AutoID", I},   {"RdsID", I},   {"RdID", I},      {"cWhCode", T},   {"cPosCode", T},
-          {"cInvCode", T}, {"iQuantity", Q}, {"cHandler", T}, {"dDate", D},     {"bRdFlag", N},
-          {"iTrackId", N}, {"iMassDate", N}, {"cvouchtype", T}, {"dVouchDate", D}},
-         Read | Insert | Alter},
-        {"rdrecords01", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"rdrecords08", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"rdrecords09", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"rdrecords10", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"rdrecords32", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"rdrecords34", "库存单据子表", {{"AutoID", I}, {"ID", I}}, Read},
-        {"UA_Identity",
-         "单据号计数",
-         {{"cAcc_Id", T}, {"cVouchType", T}, {"iFatherId", I}, {"iChildId", I}},
-         Read | Update,
-         "UFSystem"},
-        {"ckmx",
-         "扫码出库缓存表",
-         {{"hh", T},
-          {"chbm", T},
-          {"chmc", T},
-          {"ggxh", T},
-          {"dw", T},
-          {"sl", Q},
-          {"hwbm", T},
-          {"llr", T},
-          {"llbm", T},
-          {"sb", T},
-          {"sj", D}},
-         Read | Insert | Update | Delete,
-         "",
-         true},
-        {"quillmark_station", "扫码站占用记录", {{"host", T}, {"since", T}}, Read | Insert | Delete, "", true, true},
-    };
-    return list;
-}
+using erptables::Column;
+using erptables::Kind;
+using erptables::Right;
+using erptables::Table;
+using erptables::tables;
+using enum erptables::Right;
 
 QString s(const char* text)
 {
@@ -208,8 +100,11 @@ struct RightName {
     const char* words;
 };
 const RightName kRights[] = {
-    {Read, "SELECT", "读取"},   {Insert, "INSERT", "插入"}, {Update, "UPDATE", "修改"},
-    {Delete, "DELETE", "删除"}, {Alter, "ALTER", "ALTER（set identity_insert 需要）"},
+    {Read, "SELECT", "读取"},
+    {Insert, "INSERT", "插入"},
+    {Update, "UPDATE", "修改"},
+    {Delete, "DELETE", "删除"},
+    {Alter, "ALTER", "ALTER（set identity_insert 需要）"},
 };
 
 // Columns per table, by lower-case name: column → declared type.
@@ -254,10 +149,7 @@ public:
     }
 
 private:
-    void add(const QString& check, bool passed, const QString& text)
-    {
-        m_report.lines.append({check, passed, text});
-    }
+    void add(const QString& check, bool passed, const QString& text) { m_report.lines.append({check, passed, text}); }
 
     bool has(const Table& t) const { return m_columns.contains(s(t.name).toLower()); }
 
@@ -280,8 +172,9 @@ private:
         if (ran)
             add(check, true, what);
         else
-            add(check, false, what + QStringLiteral("失败：") + why
-                                  + QStringLiteral(" —— 请确认登录名可以读取系统表（public 角色的默认权限）"));
+            add(check, false,
+                what + QStringLiteral("失败：") + why
+                    + QStringLiteral(" —— 请确认登录名可以读取系统表（public 角色的默认权限）"));
     }
 
     // The columns of every table that exists.
@@ -291,8 +184,8 @@ private:
             for (const Table& t : tables()) {
                 if (!applies(t))
                     continue;
-                const QString sql = (*t.database ? QStringLiteral("PRAGMA ") + s(t.database) + u'.'
-                                                 : QStringLiteral("PRAGMA "))
+                const QString sql =
+                    (*t.database ? QStringLiteral("PRAGMA ") + s(t.database) + u'.' : QStringLiteral("PRAGMA "))
                     + QStringLiteral("table_info(") + s(t.name) + u')';
                 if (!m_rs.open(sql))
                     continue;
@@ -313,11 +206,11 @@ private:
             if (!*t.database)
                 names << u'\'' + s(t.name) + u'\'';
         const QString where = QStringLiteral(" where TABLE_SCHEMA='dbo' and TABLE_NAME in (");
-        const QString select =
-            QStringLiteral("select TABLE_NAME as t,COLUMN_NAME as c,DATA_TYPE as k from ");
+        const QString select = QStringLiteral("select TABLE_NAME as t,COLUMN_NAME as c,DATA_TYPE as k from ");
         readSchema(QString(), select + QStringLiteral("INFORMATION_SCHEMA.COLUMNS") + where + names.join(u',') + u')');
-        readSchema(QStringLiteral("UFSystem"), select + QStringLiteral("UFSystem.INFORMATION_SCHEMA.COLUMNS") + where
-                                                   + QStringLiteral("'UA_Identity')"));
+        readSchema(QStringLiteral("UFSystem"),
+                   select + QStringLiteral("UFSystem.INFORMATION_SCHEMA.COLUMNS") + where
+                       + QStringLiteral("'UA_Identity')"));
     }
 
     void readSchema(const QString& database, const QString& sql)
@@ -363,8 +256,9 @@ private:
                             + QStringLiteral("） —— 请确认登录名可以读取 INFORMATION_SCHEMA"));
                 else
                     add(check, false,
-                        caption(t) + QStringLiteral("不存在 —— 请确认“账套”选的是U8的账套数据库（UFDATA_…），"
-                                                    "且账套完整；程序要用这个表"));
+                        caption(t)
+                            + QStringLiteral("不存在 —— 请确认“账套”选的是U8的账套数据库（UFDATA_…），"
+                                             "且账套完整；程序要用这个表"));
                 continue;
             }
             const Columns& found = m_columns[s(t.name).toLower()];
@@ -414,7 +308,8 @@ private:
             for (const RightName& r : kRights) {
                 if (!(t.rights & r.right))
                     continue;
-                fields << QStringLiteral("HAS_PERMS_BY_NAME(N'") + (*t.database ? qualified(t) : QStringLiteral("dbo.") + s(t.name))
+                fields << QStringLiteral("HAS_PERMS_BY_NAME(N'")
+                        + (*t.database ? qualified(t) : QStringLiteral("dbo.") + s(t.name))
                         + QStringLiteral("',N'OBJECT',N'") + s(r.permission) + QStringLiteral("') as p")
                         + QString::number(asked.size());
                 asked.append({&t, r.right});
@@ -459,13 +354,15 @@ private:
                 if (lacking & r.right)
                     grants << s(r.permission);
             add(check, false,
-                caption(t) + QStringLiteral("：登录名没有") + rightWords(lacking) + QStringLiteral("权限 —— 请数据库管理员")
+                caption(t) + QStringLiteral("：登录名没有") + rightWords(lacking)
+                    + QStringLiteral("权限 —— 请数据库管理员")
                     + (*t.database ? QStringLiteral("在 ") + s(t.database) + QStringLiteral(" 数据库中") : QString())
                     + QStringLiteral("执行：GRANT ") + grants.join(QStringLiteral(", ")) + QStringLiteral(" ON dbo.")
                     + s(t.name) + QStringLiteral(" TO ") + user);
         }
         if (create)
-            add(QStringLiteral("create"), true, QStringLiteral("登录名可以在账套中建立程序自己的表（ckmx、quillmark_station）"));
+            add(QStringLiteral("create"), true,
+                QStringLiteral("登录名可以在账套中建立程序自己的表（ckmx、quillmark_station）"));
         else
             add(QStringLiteral("create"), false,
                 QStringLiteral("登录名不能在账套中建表，程序自己的表 ckmx、quillmark_station 建不起来 —— "
@@ -493,11 +390,12 @@ private:
                 QString sql;
             } tries[] = {
                 {Read, QStringLiteral("select top 1 ") + column + QStringLiteral(" from ") + table},
-                {Insert, QStringLiteral("insert into ") + table + QStringLiteral(" (") + column
-                             + QStringLiteral(") select ") + column + QStringLiteral(" from ") + table
-                             + QStringLiteral(" where 1=0")},
-                {Update, QStringLiteral("update ") + table + QStringLiteral(" set ") + column + u'=' + column
-                             + QStringLiteral(" where 1=0")},
+                {Insert,
+                 QStringLiteral("insert into ") + table + QStringLiteral(" (") + column + QStringLiteral(") select ")
+                     + column + QStringLiteral(" from ") + table + QStringLiteral(" where 1=0")},
+                {Update,
+                 QStringLiteral("update ") + table + QStringLiteral(" set ") + column + u'=' + column
+                     + QStringLiteral(" where 1=0")},
                 {Delete, QStringLiteral("delete from ") + table + QStringLiteral(" where 1=0")},
             };
             unsigned lacking = 0;
@@ -553,11 +451,11 @@ private:
                         + QStringLiteral(" —— 请让运行本程序的用户可以在账套所在目录建立和锁定文件"));
             return;
         }
-        const QString sql = QStringLiteral(
-            "SET NOCOUNT ON; DECLARE @r int; EXEC @r = sp_getapplock @Resource = N'Quillmark.check', "
-            "@LockMode = N'Shared', @LockOwner = N'Session', @LockTimeout = 0; "
-            "IF @r >= 0 EXEC sp_releaseapplock @Resource = N'Quillmark.check', @LockOwner = N'Session'; "
-            "SELECT @r AS result");
+        const QString sql =
+            QStringLiteral("SET NOCOUNT ON; DECLARE @r int; EXEC @r = sp_getapplock @Resource = N'Quillmark.check', "
+                           "@LockMode = N'Shared', @LockOwner = N'Session', @LockTimeout = 0; "
+                           "IF @r >= 0 EXEC sp_releaseapplock @Resource = N'Quillmark.check', @LockOwner = N'Session'; "
+                           "SELECT @r AS result");
         QString result;
         const bool ran = m_rs.open(sql) && m_rs.readText(QStringLiteral("result"), result);
         const QString why = ran ? QString() : cause();
@@ -567,7 +465,8 @@ private:
         else
             add(check, false,
                 QStringLiteral("不能运行 sp_getapplock（") + (ran ? QStringLiteral("返回 ") + result : why)
-                    + QStringLiteral("） —— 请数据库管理员确认登录名可以执行 sys.sp_getapplock 和 sys.sp_releaseapplock"));
+                    + QStringLiteral(
+                        "） —— 请数据库管理员确认登录名可以执行 sys.sp_getapplock 和 sys.sp_releaseapplock"));
     }
 
     void checkCounterRow()
@@ -579,15 +478,17 @@ private:
         const bool ran = m_rs.open(sql) && m_rs.readText(QStringLiteral("n"), n);
         const QString why = ran ? QString() : cause();
         m_rs.close();
-        const QString what = QStringLiteral("UFSystem..UA_Identity 中账套 ") + account + QStringLiteral(" 的 rd 计数行");
+        const QString what =
+            QStringLiteral("UFSystem..UA_Identity 中账套 ") + account + QStringLiteral(" 的 rd 计数行");
         if (!ran)
             add(QStringLiteral("counter"), false, what + QStringLiteral("读取失败：") + why);
         else if (n.toInt() > 0)
             add(QStringLiteral("counter"), true, what + QStringLiteral("存在"));
         else
             add(QStringLiteral("counter"), false,
-                what + QStringLiteral("不存在，生成材料出库单后无法更新最大单据号 —— 这一行由U8建账时生成："
-                                      "请确认“账套”名称的第8到10位是账套号，并在U8中建立该账套的库存单据"));
+                what
+                    + QStringLiteral("不存在，生成材料出库单后无法更新最大单据号 —— 这一行由U8建账时生成："
+                                     "请确认“账套”名称的第8到10位是账套号，并在U8中建立该账套的库存单据"));
     }
 
     // The header saved in set.ini against the ERP's lists; a field not
@@ -608,8 +509,8 @@ private:
         }
         const headercheck::Result result =
             headercheck::check(m_rs, m_header.出库仓库, m_header.经手人, m_header.出库类别);
-        const QString values = m_header.出库仓库 + QStringLiteral("、") + m_header.经手人 + QStringLiteral("、")
-            + m_header.出库类别;
+        const QString values =
+            m_header.出库仓库 + QStringLiteral("、") + m_header.经手人 + QStringLiteral("、") + m_header.出库类别;
         if (result.passed())
             add(QStringLiteral("header"), true,
                 QStringLiteral("材料出库单表头（") + values + QStringLiteral("）与U8一致")
@@ -642,7 +543,9 @@ private:
         QVector<staging::Line> lines = itemsFor(v.warehouse);
         if (lines.isEmpty()) {
             add(check, false,
-                what + QStringLiteral("：账套中没有带默认货位的有效存货 —— 请在存货档案中为要扫码出库的材料设置默认货位"));
+                what
+                    + QStringLiteral(
+                        "：账套中没有带默认货位的有效存货 —— 请在存货档案中为要扫码出库的材料设置默认货位"));
             return;
         }
         v.department = masterdata::departmentCode(m_rs, v.handlerCode);
@@ -663,7 +566,8 @@ private:
             add(check, false, what + QStringLiteral("失败：") + failure);
         else if (!rolledBack || !left.isEmpty())
             add(check, false,
-                what + QStringLiteral("：回滚后账套中仍有试写的数据（") + (left.isEmpty() ? m_connection.lastError() : left)
+                what + QStringLiteral("：回滚后账套中仍有试写的数据（")
+                    + (left.isEmpty() ? m_connection.lastError() : left)
                     + QStringLiteral("） —— 请数据库管理员查看并删除 ID 为 ") + v.id + QStringLiteral(" 的材料出库单"));
         else
             add(check, true, what + QStringLiteral("：写入成功，已回滚，账套中没有留下数据"));
@@ -673,11 +577,11 @@ private:
     // those of the warehouse first.
     QVector<staging::Line> itemsFor(const QString& warehouse)
     {
-        const QString sql = QStringLiteral(
-                                "select top 2 inv.cInvCode as 存货编码,inv.cPosition as 货位编码 from inventory inv "
-                                "inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode inner join Position "
-                                "hw on inv.cPosition=hw.cPosCode where inv.dEDate is null order by case when "
-                                "hw.cWhCode='")
+        const QString sql =
+            QStringLiteral("select top 2 inv.cInvCode as 存货编码,inv.cPosition as 货位编码 from inventory inv "
+                           "inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode inner join Position "
+                           "hw on inv.cPosition=hw.cPosCode where inv.dEDate is null order by case when "
+                           "hw.cWhCode='")
             + q(warehouse) + QStringLiteral("' then 0 else 1 end,inv.cInvCode");
         QVector<staging::Line> lines;
         if (!m_rs.open(sql))
@@ -782,8 +686,8 @@ private:
             + QStringLiteral(") as h,(select count(*) from rdrecords11 where ID=") + id
             + QStringLiteral(") as l,(select count(*) from InvPosition where RdID=") + id + QStringLiteral(") as p");
         QString h, l, p;
-        const bool read = m_rs.open(sql) && m_rs.readText(QStringLiteral("h"), h) && m_rs.readText(QStringLiteral("l"), l)
-            && m_rs.readText(QStringLiteral("p"), p);
+        const bool read = m_rs.open(sql) && m_rs.readText(QStringLiteral("h"), h)
+            && m_rs.readText(QStringLiteral("l"), l) && m_rs.readText(QStringLiteral("p"), p);
         m_rs.close();
         if (!read || (h.toInt() == 0 && l.toInt() == 0 && p.toInt() == 0))
             return {};

@@ -58,7 +58,8 @@ int run(int& argc, char* argv[])
     const ConnectionSetup::Values values = ConnectionSetup::stored();
     print(QStringLiteral("Quillmark ERP上线检查（设置文件 ") + apppaths::settingsFile() + QStringLiteral("）\n"));
     if (values.server.isEmpty() || values.accountSet.isEmpty()) {
-        print(QStringLiteral("✘ 设置文件中没有“服务器”或“账套” —— 请先启动 Quillmark，在“数据库连接配制”中测试并应用连接\n"));
+        print(QStringLiteral(
+            "✘ 设置文件中没有“服务器”或“账套” —— 请先启动 Quillmark，在“数据库连接配制”中测试并应用连接\n"));
         return 1;
     }
     const erpcheck::Report report = erpcheck::run(values, erpcheck::savedHeader());

@@ -184,10 +184,10 @@ TEST_F(ErpCheckTest, ABrokenCopyFailsOnTheLinesThatConcernIt)
 
 TEST_F(ErpCheckTest, AnUnreachableErpFailsTheConnectionAndNothingElse)
 {
-    const erpcheck::Report report = erpcheck::run(
-        {ErpConnection::kEmbeddedPrefix + dir.filePath(QStringLiteral("nowhere")), QStringLiteral("sa"), QString(),
-         kAccountSet},
-        header());
+    const erpcheck::Report report =
+        erpcheck::run({ErpConnection::kEmbeddedPrefix + dir.filePath(QStringLiteral("nowhere")), QStringLiteral("sa"),
+                       QString(), kAccountSet},
+                      header());
     EXPECT_EQ(failedChecks(report), QStringList{QStringLiteral("connect")});
     EXPECT_EQ(report.lines.size(), 1);
 }

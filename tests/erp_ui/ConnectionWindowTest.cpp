@@ -10,8 +10,8 @@
 #include "erp/ConnectionSetup.h"
 #include "erp/ErpSession.h"
 #include "erp_ui/SessionConnect.h"
-#include "tools/demo-erp/DemoErp.h"
 #include "tests/support/ErpFixture.h"
+#include "tools/demo-erp/DemoErp.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>

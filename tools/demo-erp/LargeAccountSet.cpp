@@ -151,8 +151,8 @@ bool LargeAccountSet::addInventory(int from, int to)
         if (!item.run())
             return false;
         if (i % 9 != 0) // every ninth item has no stock at all
-            m_stocked.append({i, code, placed ? position.warehouse : QStringLiteral("01"),
-                              qstrcmp(family.unit, "03") == 0});
+            m_stocked.append(
+                {i, code, placed ? position.warehouse : QStringLiteral("01"), qstrcmp(family.unit, "03") == 0});
     }
     return true;
 }
