@@ -1,6 +1,7 @@
 // Time to build the demo ERP: the small one (every scripts/demo and most
-// ERP tests build it) and the large one the other benchmarks run on. The
-// large build should take a few seconds at most.
+// ERP tests build it) and the large one (200,000 items, 1,000,000 stock
+// rows) the other benchmarks run on; the large build takes about half a
+// minute.
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ template <bool (*Build)(const QString&, QString*)> void buildDemoErp(benchmark::
 } // namespace
 
 BENCHMARK(buildDemoErp<demoerp::build>)->Name("demo_erp/small")->Unit(benchmark::kMillisecond);
-BENCHMARK(buildDemoErp<demoerp::buildLarge>)->Name("demo_erp/large")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(buildDemoErp<demoerp::buildLarge>)->Name("demo_erp/large")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -45,8 +45,8 @@ constexpr int kItems = 50000; // inventory items of the large account set
 constexpr int kListed = 2000; // of which the search lists these
 constexpr int kSamples = 15;
 
-// Grows the demo account set: kItems more items, two stock rows each, and
-// the index on CurrentStock(cInvCode) that a real account set has.
+// Grows the demo account set: kItems more items, two stock rows each (the
+// demo's schema has the indexes a real account set has).
 bool grow(const QString& file)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grow"));
@@ -67,7 +67,6 @@ bool grow(const QString& file)
                        "select '02', printf('BIG-%05d', i), 'A', i % 97 from n union all "
                        "select '02', printf('BIG-%05d', i), 'B', 1.5 from n")
             .arg(kItems),
-        QStringLiteral("create index if not exists ix_CurrentStock_cInvCode on CurrentStock (cInvCode)"),
         QStringLiteral("commit")};
     for (const QString& s : statements) {
         if (!q.exec(s)) {

@@ -119,6 +119,13 @@ QString searchStockQuery(const QString& warehouseHeaderValue, const QString& pat
         + searchQuery(pattern) + QStringLiteral(") found) group by cs.cInvCode");
 }
 
+QString searchWithStockQuery(const QString& warehouseHeaderValue, const QString& pattern)
+{
+    return QStringLiteral("select found.*,(select sum(iQuantity ) from CurrentStock where cwhcode='")
+        + q(codePart(warehouseHeaderValue)) + QStringLiteral("' and cInvCode=found.存货编码) as 现存量 from (")
+        + searchQuery(pattern) + QStringLiteral(") found");
+}
+
 bool findPerson(RecordSet& rs, const QString& jobNumber, Person& person)
 {
     person = {};
@@ -213,6 +220,26 @@ bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderValue, con
         QString code;
         rs.readText(QStringLiteral("存货编码"), code);
         stock.insert(code.toUpper(), stockText(rs));
+        rs.moveNext();
+    }
+    rs.close();
+    return true;
+}
+
+bool searchInventoryWithStock(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
+                              QVector<Inventory>& items, QHash<QString, QString>& stock)
+{
+    items.clear();
+    stock.clear();
+    if (!rs.open(searchWithStockQuery(warehouseHeaderValue, pattern)))
+        return false;
+    const int count = rs.recordCount();
+    rs.moveFirst();
+    for (int i = 0; i < count; ++i) {
+        items << readInventory(rs);
+        QString sum;
+        if (rs.readText(QStringLiteral("现存量"), sum) && !sum.isEmpty())
+            stock.insert(items.last().存货编码.toUpper(), stockText(rs));
         rs.moveNext();
     }
     rs.close();

@@ -72,6 +72,11 @@ QString searchQuery(const QString& pattern);
 // The stock in the header's warehouse ("code|name") of every item the
 // search for the pattern finds, by item code (field 存货编码, 现存量).
 QString searchStockQuery(const QString& warehouseHeaderValue, const QString& pattern);
+// The search query's rows, each with the item's stock in the header's
+// warehouse (field 现存量, NULL without a stock row) as one more column:
+// the keyword scan over the items runs once, and the stock of each item
+// found is read through the index on CurrentStock.
+QString searchWithStockQuery(const QString& warehouseHeaderValue, const QString& pattern);
 
 // Person by job number (the text after "R" of a personnel code). False when
 // the query fails to run; a missing person is found() == false.
@@ -108,6 +113,10 @@ bool searchInventory(RecordSet& rs, const QString& pattern, QVector<Inventory>& 
 // without stock in the warehouse has no entry (its stock is "0").
 bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
                          QHash<QString, QString>& stock);
+// Both of the above in one statement (searchWithStockQuery), with the same
+// results: one round trip, and the items are scanned once instead of twice.
+bool searchInventoryWithStock(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
+                              QVector<Inventory>& items, QHash<QString, QString>& stock);
 
 // A new identifier for a stock voucher table: runs query (a maximum plus
 // one, field ID) and gives its decimal text; a table without rows yields

@@ -1,6 +1,7 @@
 #include "erp_ui/ConnectionWindow.h"
 
 #include "app/OperationLog.h"
+#include "bookings/ErpCheck.h"
 #include "ui/DropDownList.h"
 #include "ui/MessageBox.h"
 
@@ -8,9 +9,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
+
+// ✘ lines the check's message box shows before its details.
+constexpr int kShownFailures = 12;
 
 template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
 {
@@ -59,6 +64,11 @@ ConnectionWindow::ConnectionWindow(QWidget* owner) : QDialog(owner)
     connect(按钮_测试, &QPushButton::clicked, this, [this] { 测试(); });
     connect(按钮_应用, &QPushButton::clicked, this, [this] { 应用(); });
     connect(按钮_取消, &QPushButton::clicked, this, [this] { 取消(); });
+    // The go-live check, beside the account set it checks.
+    按钮_检查 = place(new QPushButton(QStringLiteral("检查"), 分组框1), "按钮_检查", 302, 123, 52, 24);
+    按钮_检查->setAutoDefault(false);
+    按钮_检查->setToolTip(QStringLiteral("上线检查：账套的表、列、权限和试写一张材料出库单（随后回滚）"));
+    connect(按钮_检查, &QPushButton::clicked, this, [this] { 检查(); });
 
     填充设置();
 }
@@ -168,6 +178,28 @@ void ConnectionWindow::应用()
     }
     msgbox::show(QStringLiteral("配制完成！"), msgbox::Icon::None, msgbox::kDefaultCaption, this);
     accept();
+}
+
+void ConnectionWindow::检查()
+{
+    const ConnectionSetup::Values values{编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(),
+                                         selectedAccountSet()};
+    const erpcheck::Report report = erpcheck::run(values, erpcheck::savedHeader());
+
+    // The failures first (what to do is on each line), the whole report
+    // under 详细信息; the log keeps the failures.
+    QStringList shown;
+    for (const erpcheck::Line& line : report.lines) {
+        if (line.passed)
+            continue;
+        写日志(QStringLiteral("上线检查未通过：") + line.text);
+        if (shown.size() < kShownFailures)
+            shown << QStringLiteral("✘ ") + line.text;
+    }
+    shown << report.summary();
+    msgbox::showWith(shown.join(QStringLiteral("\n")),
+                     report.passed() ? msgbox::Icon::Information : msgbox::Icon::Error, QStringLiteral("上线检查"),
+                     this, [&](QMessageBox& box) { box.setDetailedText(report.text()); });
 }
 
 void ConnectionWindow::取消()

@@ -34,6 +34,7 @@ private:
     void 测试();
     void 应用();
     void 取消();
+    void 检查();
     QString selectedAccountSet() const;
     // Shows why a typed value cannot be stored, if one cannot.
     bool refused(const QString& accountSet);
@@ -50,4 +51,5 @@ private:
     QPushButton* 按钮_测试;
     QPushButton* 按钮_应用;
     QPushButton* 按钮_取消;
+    QPushButton* 按钮_检查;
 };

@@ -1,6 +1,7 @@
 // Quillmark: the materials-issue station of the warehouse counter.
 #include "app/AppPaths.h"
 #include "app/InstanceLock.h"
+#include "shell/CheckErpCommand.h"
 #include "shell/QrFatalReport.h"
 #include "shell/StartWindow.h"
 #include "shell/Translations.h"
@@ -53,6 +54,9 @@ int run(int& argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // The go-live check runs without a window, beside an open Quillmark too.
+    if (checkerp::requested(argc, argv))
+        return checkerp::run(argc, argv);
     try {
         return run(argc, argv);
     } catch (const qrfatal::ProgramEnds&) {

@@ -131,11 +131,15 @@ TEST_F(DemoErpGenerator, ProgramBuildsTheFolderGivenOnItsCommandLine)
 
 TEST_F(DemoErpGenerator, LargeAccountSetHasItsSizesAndIsTheSameEveryRun)
 {
+    // A tenth of the default size in stock rows (the full size takes a
+    // minute under the sanitizers; the benchmarks build it), the other
+    // sizes as they are.
+    const demoerp::LargeSizes sizes{20000, 100000, demoerp::kLarge.people, demoerp::kLarge.devices};
     QTemporaryDir a;
     QTemporaryDir b;
     QString error;
-    ASSERT_TRUE(demoerp::buildLarge(a.path(), &error)) << error.toStdString();
-    ASSERT_TRUE(demoerp::buildLarge(b.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(demoerp::buildLarge(a.path(), sizes, &error)) << error.toStdString();
+    ASSERT_TRUE(demoerp::buildLarge(b.path(), sizes, &error)) << error.toStdString();
     EXPECT_EQ(digest(a.path()), digest(b.path()));
 
     // Exact sizes, and most items placed and stocked, most people scannable.
@@ -145,11 +149,12 @@ TEST_F(DemoErpGenerator, LargeAccountSetHasItsSizesAndIsTheSameEveryRun)
         bool exact;
     };
     const Count counts[] = {
-        {"select count(*) from inventory", demoerp::kLargeInventoryItems, true},
-        {"select count(*) from hr_hi_person", demoerp::kLargePeople, true},
-        {"select count(*) from U8CUSTDEF_0001_E001", demoerp::kLargeDevices, true},
-        {"select count(*) from inventory where cPosition is not null and dEDate is null", 43000, false},
-        {"select count(distinct cInvCode) from CurrentStock", 44000, false},
+        {"select count(*) from inventory", sizes.inventoryItems, true},
+        {"select count(*) from CurrentStock", sizes.stockRows, true},
+        {"select count(*) from hr_hi_person", sizes.people, true},
+        {"select count(*) from U8CUSTDEF_0001_E001", sizes.devices, true},
+        {"select count(*) from inventory where cPosition is not null and dEDate is null", 17000, false},
+        {"select count(distinct cInvCode) from CurrentStock", 17500, false},
         {"select count(*) from hr_hi_person where JobNumber is not null", 4800, false},
     };
     for (const Count& c : counts) {
@@ -170,7 +175,8 @@ TEST_F(DemoErpGenerator, LargeAccountSetHasItsSizesAndIsTheSameEveryRun)
     ASSERT_TRUE(masterdata::findInventory(rs, QStringLiteral("L000001"), item));
     EXPECT_FALSE(item.货位编码.isEmpty());
     EXPECT_FALSE(item.单位.isEmpty());
-    EXPECT_EQ(masterdata::stockOnHand(rs, QStringLiteral("01"), QStringLiteral("L000001")), QStringLiteral("233"));
+    // Six batches at these sizes: 90 + 143 + 196 + 249 + 52 + 105.
+    EXPECT_EQ(masterdata::stockOnHand(rs, QStringLiteral("01"), QStringLiteral("L000001")), QStringLiteral("835"));
     EXPECT_EQ(masterdata::stockOnHand(rs, QStringLiteral("02|五金仓"), QStringLiteral("QM-001")),
               QStringLiteral("12.5"));
     masterdata::Person person;

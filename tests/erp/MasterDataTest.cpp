@@ -3,6 +3,9 @@
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 using masterdata::Inventory;
 
 TEST(MasterDataHeaderValue, CodeAndNameParts)
@@ -229,4 +232,61 @@ TEST_F(MasterDataTest, NextIdentifierStartsAnEmptyTableAtTheFirstErpIdentifier)
     EXPECT_EQ(masterdata::nextIdentifier(记录集1, broken, failure), std::nullopt);
     EXPECT_EQ(logEntries(), QStringList{failure + broken});
     EXPECT_FALSE(记录集1.hasResult());
+}
+
+// The stock search in one statement finds the same items, in the same
+// order, with the same stock as the search and its stock statement.
+TEST_F(MasterDataTest, SearchWithStockFindsWhatTheSearchAndItsStockStatementFind)
+{
+    int stocked = 0;
+    for (const char* keyword : {"轴承", "DEMO", "QM%演示%DEMO", "3' 液压", "酒精 75%", "RVV", "没有这种物料"}) {
+        for (const char* warehouse : {"02|五金仓", "01|原材料仓", "03|辅料仓", "99|没有"}) {
+            const QString pattern = QString::fromUtf8(keyword);
+            const QString header = QString::fromUtf8(warehouse);
+            QVector<Inventory> items, itemsOnce;
+            QHash<QString, QString> stock, stockOnce;
+            ASSERT_TRUE(masterdata::searchInventory(记录集2, pattern, items));
+            ASSERT_TRUE(masterdata::stockOnHandOfSearch(记录集3, header, pattern, stock));
+            ASSERT_TRUE(masterdata::searchInventoryWithStock(记录集2, header, pattern, itemsOnce, stockOnce));
+            EXPECT_EQ(itemsOnce, items) << keyword << " " << warehouse;
+            EXPECT_EQ(stockOnce, stock) << keyword << " " << warehouse;
+            stocked += int(stock.size());
+        }
+    }
+    EXPECT_GT(stocked, 40); // the comparison covered items with stock
+}
+
+// The lookups a scan makes find their rows through the demo's indexes, as
+// on a real account set, so that a scan costs the same at any size.
+TEST_F(MasterDataTest, ScanLookupsUseTheIndexes)
+{
+    const struct {
+        QString statement;
+        const char* table; // as the plan names it
+    } cases[] = {
+        {masterdata::scanQuery(QStringLiteral("02"), QStringLiteral("QM-001")), "CurrentStock"},
+        {masterdata::personQuery(QStringLiteral("10001")), "ry"},
+        {masterdata::deviceQuery(QStringLiteral("SB001")), "U8CUSTDEF_0001_E001"},
+        {masterdata::searchWithStockQuery(QStringLiteral("02|五金仓"), QStringLiteral("轴承")), "CurrentStock"},
+    };
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("UFDATA_001_2021.db")));
+    ASSERT_TRUE(db.open());
+    for (const auto& c : cases) {
+        QSqlQuery plan(db);
+        ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + connection.statementFor(c.statement)))
+            << c.statement.toStdString();
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        const QString table = QString::fromLatin1(c.table);
+        const bool searched = std::any_of(steps.begin(), steps.end(), [&](const QString& step) {
+            return step.startsWith(QStringLiteral("SEARCH ") + table + QStringLiteral(" USING "))
+                && step.contains(QStringLiteral("INDEX"));
+        });
+        EXPECT_TRUE(searched) << c.table << ": " << steps.join(u'\n').toStdString();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
 }

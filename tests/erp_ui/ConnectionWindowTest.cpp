@@ -11,6 +11,7 @@
 #include "erp/ErpSession.h"
 #include "erp_ui/SessionConnect.h"
 #include "tests/support/ErpFixture.h"
+#include "tools/demo-erp/DemoErp.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -506,6 +507,33 @@ private slots:
             out.startsWith(QStringLiteral("message: 连接U8账套失败，请重新配制数据库连接信息\n原因（驱动程序原文）：")),
             qPrintable(out));
         QVERIFY2(out.endsWith(QStringLiteral("\nwindow: 窗口_数据库连接配制\n")), qPrintable(out));
+    }
+
+    // 检查 runs the go-live check on the values in the window: the demo ERP
+    // passes; a database that is no U8 account set fails with each missing
+    // table named.
+    void checkRunsTheGoLiveCheckOnTheWindowsValues()
+    {
+        QTemporaryDir demo;
+        QString error;
+        QVERIFY2(demoerp::build(demo.path(), &error), qPrintable(error));
+        ErpFixture notAnAccountSet;
+        storeSettings(ErpConnection::kEmbeddedPrefix + demo.path(), QStringLiteral("sa"), QString(),
+                      ErpFixture::kAccountSet);
+        ConnectionWindow w;
+        w.show();
+        child<QPushButton>(&w, "按钮_检查")->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("上线检查"));
+        QCOMPARE(m_messages[0].icon, msgbox::Icon::Information);
+        QVERIFY2(m_messages[0].text.endsWith(QStringLiteral("可以上线。")), qPrintable(m_messages[0].text));
+
+        child<QLineEdit>(&w, "编辑框_服务器")->setText(notAnAccountSet.server());
+        child<QPushButton>(&w, "按钮_检查")->click();
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].icon, msgbox::Icon::Error);
+        QVERIFY2(m_messages[1].text.startsWith(QStringLiteral("✘ 表 person（人员档案）不存在 —— ")),
+                 qPrintable(m_messages[1].text));
     }
 };
 

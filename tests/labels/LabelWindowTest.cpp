@@ -494,8 +494,10 @@ private slots:
             "insert into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (90, 'A-01', '测试设备', '测试线')")));
         auto w = open(false, m_erp->记录集2);
         click(w.get(), QStringLiteral("按钮_读取U8"));
+        // In the archive's order (the demo's index on cNo would otherwise
+        // give this query, which reads cNo only, in code order).
         const QStringList expected =
-            m_erp->column(QStringLiteral("select cNo from U8CUSTDEF_0001_E001 where cNo is not null"));
+            m_erp->column(QStringLiteral("select cNo from U8CUSTDEF_0001_E001 where cNo is not null order by ID"));
         QCOMPARE(column(w.get(), 1), expected); // all n of them, the last included
         QCOMPARE(column(w.get(), 1).last(), QStringLiteral("A-01"));
         QCOMPARE(column(w.get(), 2).last(), QStringLiteral("测试设备"));

@@ -95,7 +95,7 @@ QString schemaForSqlite(const QString& tsql)
 
 // Creates the tables and runs the demo data script in one transaction;
 // large tops the account set up to the benchmark size in the same one.
-bool fill(const QDir& dir, bool large, QString* error)
+bool fill(const QDir& dir, const LargeSizes* large, QString* error)
 {
     const QString schema = resourceText(QStringLiteral("demo_erp_schema.sql"));
     const QString rows = resourceText(QStringLiteral("demo_erp.sql"));
@@ -112,7 +112,9 @@ bool fill(const QDir& dir, bool large, QString* error)
     const QString script = QStringLiteral("BEGIN;\n") + schemaForSqlite(schema) + rows;
     if (!db.runScript(script))
         return fail(error, QStringLiteral("demo data script failed: %1").arg(db.lastError()));
-    if (large && !LargeAccountSet(db.handle(), kLargeInventoryItems, kLargePeople, kLargeDevices).topUp(error))
+    if (large
+        && !LargeAccountSet(db.handle(), large->inventoryItems, large->stockRows, large->people, large->devices)
+                .topUp(error))
         return false;
     if (!db.runScript(QStringLiteral("COMMIT;")))
         return fail(error, QStringLiteral("cannot save the demo data: %1").arg(db.lastError()));
@@ -121,7 +123,7 @@ bool fill(const QDir& dir, bool large, QString* error)
 
 } // namespace
 
-static bool buildFolder(const QString& folder, bool large, QString* error)
+static bool buildFolder(const QString& folder, const LargeSizes* large, QString* error)
 {
     initDemoErpResource();
     const QDir dir(folder);
@@ -141,12 +143,12 @@ static bool buildFolder(const QString& folder, bool large, QString* error)
 
 bool build(const QString& folder, QString* error)
 {
-    return buildFolder(folder, false, error);
+    return buildFolder(folder, nullptr, error);
 }
 
-bool buildLarge(const QString& folder, QString* error)
+bool buildLarge(const QString& folder, const LargeSizes& sizes, QString* error)
 {
-    return buildFolder(folder, true, error);
+    return buildFolder(folder, &sizes, error);
 }
 
 } // namespace demoerp

@@ -16,19 +16,29 @@ inline constexpr char16_t kAccountSet[] = u"UFDATA_001_2021";
 // failure nothing half-built is left behind and error says why.
 bool build(const QString& folder, QString* error = nullptr);
 
-// Sizes of the large account set.
-inline constexpr int kLargeInventoryItems = 50000;
-inline constexpr int kLargePeople = 5000;
-inline constexpr int kLargeDevices = 500;
+// Sizes of a large account set: rows each table holds in all.
+struct LargeSizes {
+    int inventoryItems = 200000;
+    int stockRows = 1000000; // CurrentStock
+    int people = 5000;
+    int devices = 500;
+};
+// The size of a large factory's U8 account set.
+inline constexpr LargeSizes kLarge{};
 
 // Builds the same three databases as build(), with the account set topped
-// up for benchmarks: kLargeInventoryItems inventory items in all (codes
-// L000001 and up, with units, default positions mostly, end dates now and
-// then, and one to three stock rows for most), kLargePeople people (person
-// codes P00001 and up, job numbers from 20001, a few without) and
-// kLargeDevices devices (LD0001 and up). Everything of the small demo is
-// kept, so its codes work here too. Computed, not random: every run gives
-// the same files; it takes a second or two.
-bool buildLarge(const QString& folder, QString* error = nullptr);
+// up for benchmarks to sizes: inventory items with codes L000001 and up
+// (units, default positions mostly, end dates now and then), stock rows
+// spread over the generated items that have stock (every ninth has none;
+// batches 210501 and up), people (person codes P00001 and up, job numbers
+// from 20001, a few without) and devices (LD0001 and up). Everything of
+// the small demo is kept, so its codes work here too. Computed, not
+// random: every run gives the same files. At kLarge it takes about half a
+// minute.
+bool buildLarge(const QString& folder, const LargeSizes& sizes, QString* error = nullptr);
+inline bool buildLarge(const QString& folder, QString* error = nullptr)
+{
+    return buildLarge(folder, kLarge, error);
+}
 
 } // namespace demoerp

@@ -70,6 +70,7 @@ bool LargeAccountSet::topUp(QString* error)
         {"hr_hi_person", "SELECT count(*) FROM hr_hi_person", m_people, &LargeAccountSet::addPeople},
         {"U8CUSTDEF_0001_E001", "SELECT count(*) FROM U8CUSTDEF_0001_E001", m_devices, &LargeAccountSet::addDevices},
         {"inventory", "SELECT count(*) FROM inventory", m_items, &LargeAccountSet::addInventory},
+        {"CurrentStock", "SELECT count(*) FROM CurrentStock", m_stockRows, &LargeAccountSet::addStock},
     };
     for (const Step& step : steps) {
         const int have = count(step.countSql);
@@ -132,8 +133,7 @@ bool LargeAccountSet::addInventory(int from, int to)
     SqliteStatement item(m_db,
                          "INSERT INTO inventory (cInvCode, cInvName, cInvStd, cComUnitCode, cPosition, "
                          "cInvDefine3, dSDate, dEDate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '2018-01-01', ?7)");
-    SqliteStatement stock(m_db,
-                          "INSERT INTO CurrentStock (cWhCode, cInvCode, cBatch, iQuantity) VALUES (?1, ?2, ?3, ?4)");
+    m_stocked.reserve(to - from + 1);
     const int familyCount = int(std::size(kFamilies));
     for (int i = from; i <= to; ++i) {
         const Family& family = kFamilies[i % familyCount];
@@ -150,20 +150,32 @@ bool LargeAccountSet::addInventory(int from, int to)
             .bind(7, i % 23 == 0 ? QStringLiteral("2020-12-31 00:00:00") : QString()); // end-dated
         if (!item.run())
             return false;
+        if (i % 9 != 0) // every ninth item has no stock at all
+            m_stocked.append(
+                {i, code, placed ? position.warehouse : QStringLiteral("01"), qstrcmp(family.unit, "03") == 0});
+    }
+    return true;
+}
 
-        if (i % 9 == 0) // no stock at all
-            continue;
-        const QString warehouse = placed ? position.warehouse : QStringLiteral("01");
-        const bool metres = qstrcmp(family.unit, "03") == 0;
-        for (int batch = 1; batch <= 1 + i % 3; ++batch) {
-            const int quantity = (i * 37 + batch * 53) % 250; // some batches are 0
-            stock.bind(1, warehouse)
-                .bind(2, code)
-                .bind(3, QStringLiteral("2105%1").arg(batch, 2, 10, QLatin1Char('0')))
-                .bind(4, metres ? quantity + 0.5 : double(quantity));
-            if (!stock.run())
-                return false;
-        }
+// Stock rows go round the stocked items, one batch per round, so that the
+// rows are spread evenly (at the default sizes five or six batches each).
+bool LargeAccountSet::addStock(int from, int to)
+{
+    if (m_stocked.isEmpty())
+        return from > to;
+    SqliteStatement stock(m_db,
+                          "INSERT INTO CurrentStock (cWhCode, cInvCode, cBatch, iQuantity) VALUES (?1, ?2, ?3, ?4)");
+    const int n = int(m_stocked.size());
+    for (int r = from - 1; r < to; ++r) {
+        const Stocked& s = m_stocked[r % n];
+        const int batch = r / n + 1;
+        const int quantity = (s.number * 37 + batch * 53) % 250; // some batches are 0
+        stock.bind(1, s.warehouse)
+            .bind(2, s.code)
+            .bind(3, QStringLiteral("2105%1").arg(batch, 2, 10, QLatin1Char('0')))
+            .bind(4, s.metres ? quantity + 0.5 : double(quantity));
+        if (!stock.run())
+            return false;
     }
     return true;
 }

@@ -8,7 +8,9 @@
 -- longer than their column are refused, and texts compare without regard
 -- to case as under the ERP's Chinese_PRC_CI_AS collation.
 --
--- The rows come from demo_erp.sql.
+-- The rows come from demo_erp.sql. The indexes at the end are those a real
+-- account set has on what the program looks up, so that a scan or a search
+-- costs the same on a demo of 1,000 stock rows as on one of 1,000,000.
 
 -- The databases on the server.
 CREATE TABLE master.dbo.SysDatabases (
@@ -255,4 +257,23 @@ CREATE TABLE InvPosition (
   cvouchtype  nvarchar(2),
   dVouchDate  datetime
 )
+GO
+
+-- Stock on hand of one item in one warehouse (the scan, the stock search).
+CREATE INDEX ix_CurrentStock_Inv_Wh ON CurrentStock (cInvCode, cWhCode)
+GO
+
+-- A person by job number (the badge scan), a device by its number.
+CREATE INDEX ix_hr_hi_person_JobNumber ON hr_hi_person (JobNumber)
+GO
+
+CREATE INDEX ix_U8CUSTDEF_0001_E001_cNo ON U8CUSTDEF_0001_E001 (cNo)
+GO
+
+-- Bin-position rows of a voucher and its lines.
+CREATE INDEX ix_InvPosition_RdID ON InvPosition (RdID, RdsID)
+GO
+
+-- Vouchers by code (a new voucher counts those of the same second).
+CREATE INDEX ix_rdrecord11_cCode ON rdrecord11 (cCode)
 GO

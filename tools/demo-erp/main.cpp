@@ -19,9 +19,10 @@ int main(int argc, char* argv[])
                      "usage: quillmark-demo-erp [--large] <folder>\n"
                      "Builds the demo ERP (master.db, UFSystem.db, UFDATA_001_2021.db) in <folder>.\n"
                      "Connect with server \"sqlite:<folder>\" and account set UFDATA_001_2021.\n"
-                     "--large: the demo topped up to %d inventory items, %d people and %d devices,\n"
-                     "         for benchmarks.\n",
-                     demoerp::kLargeInventoryItems, demoerp::kLargePeople, demoerp::kLargeDevices);
+                     "--large: the demo topped up to %d inventory items, %d stock rows, %d people\n"
+                     "         and %d devices, for benchmarks.\n",
+                     demoerp::kLarge.inventoryItems, demoerp::kLarge.stockRows, demoerp::kLarge.people,
+                     demoerp::kLarge.devices);
         return 2;
     }
     const QString folder = args.first();
