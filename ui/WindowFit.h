@@ -25,10 +25,11 @@ Placement place(const QRect& available, const QRect& frame, const QMargins& marg
 // it. Returns whether anything was moved or resized.
 bool fitNow(QWidget* window);
 
-// Fits the window each time it is shown, again once the window manager has
-// put its frame around it (the frame's size is known only then), and when
-// it moves to another screen. Moves and resizes by the user after that are
-// left alone. Call once, e.g. from the window's constructor.
+// Fits the window each time it is shown, again while the window manager
+// frames and places it (the frame's size is known only then), and when it
+// moves to another screen. Moves and resizes by the user after the window
+// has been activated are left alone. Call once, e.g. from the window's
+// constructor.
 void keepOnScreen(QWidget* window);
 
 } // namespace windowfit

@@ -15,6 +15,7 @@
 //
 // Without Xvfb or openbox the test is skipped (exit code 77) and says why;
 // under CI (CI=true) it fails instead.
+#include "ui/WindowFit.h"
 #include "erp/RecordSet.h"
 #include "erp_ui/ConnectionWindow.h"
 #include "labels/DeviceLabelWindow.h"
@@ -137,6 +138,7 @@ private slots:
         QScreen* screen = w->screen();
         QCOMPARE(screen->size(), screenSize());
         const QRect reach = screen->availableGeometry();
+        QCOMPARE(reach.height(), screen->size().height() - DesktopSession::kTaskBarHeight);
         // The window manager has framed it (so the frame is really
         // checked), and with its frame it lies in the free area.
         QTRY_VERIFY2(w->frameGeometry() != w->geometry() && reach.contains(w->frameGeometry()),
@@ -166,6 +168,29 @@ private slots:
             QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         }
         saveShot(*w, QString::fromLatin1(entry.name));
+    }
+
+    // A window as large as the station's design (1920 x 1025 at 2,2) is
+    // moved and shrunk until, title bar and frame included, it lies in the
+    // free area above the task bar, whatever the screen.
+    void aWindowLargerThanTheScreenIsFittedWithItsFrame()
+    {
+        QWidget big;
+        big.setWindowTitle(QStringLiteral("big"));
+        big.move(2, 2);
+        big.resize(1920, 1025);
+        windowfit::keepOnScreen(&big);
+        big.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        const QRect reach = big.screen()->availableGeometry();
+        // It uses the room there is: the frame reaches the free area's
+        // bottom or right edge.
+        const auto fitted = [&] {
+            const QRect frame = big.frameGeometry();
+            return frame != big.geometry() && reach.contains(frame)
+                && (frame.bottom() == reach.bottom() || frame.right() == reach.right());
+        };
+        QTRY_VERIFY2(fitted(), qPrintable(rectText(big.frameGeometry()) + u" in "_s + rectText(reach)));
     }
 
 private:

@@ -91,6 +91,23 @@ bool DesktopSession::startWindowManager()
     }
     // openbox runs the start-up command once it manages the screen.
     const QString ready = m_dir.filePath(QStringLiteral("ready"));
+    // A strip along the bottom that windows keep clear of, as of the
+    // Windows task bar on the counters' PCs: the screen's free area is
+    // smaller than the screen.
+    const QString config = m_dir.filePath(QStringLiteral("rc.xml"));
+    QFile rc(config);
+    if (!rc.open(QIODevice::WriteOnly)) {
+        m_why = QStringLiteral("cannot write the window manager's configuration");
+        return false;
+    }
+    rc.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><bottom>%1</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+)")
+                 .arg(kTaskBarHeight)
+                 .toUtf8());
+    rc.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("HOME"), m_dir.path());
@@ -99,7 +116,8 @@ bool DesktopSession::startWindowManager()
     m_manager.setProcessEnvironment(env);
     m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_manager.start(openbox,
-                    {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+                    {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config,
+                     QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
     const QDeadlineTimer deadline(kStartMs);
     while (!QFile::exists(ready) && !deadline.hasExpired() && m_manager.state() != QProcess::NotRunning)
         QThread::msleep(50);

@@ -18,6 +18,10 @@ public:
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
+    // The height of the strip along the screen's bottom that the window
+    // manager keeps windows out of, like a task bar.
+    static constexpr int kTaskBarHeight = 40;
+
     bool ok() const { return m_why.isEmpty(); }
     const QString& why() const { return m_why; }
     // ":N", to be put into DISPLAY before QApplication is made.
