@@ -6,22 +6,25 @@
 #include "ui/Controls.h"
 #include "ui/DropDownList.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowFit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
-using controls::make;
+using controls::AtLeast;
+using controls::named;
 
 namespace {
 
@@ -33,19 +36,39 @@ constexpr int kQuietRun = 5;
 // A box for whole millimetres. It keeps what is typed, letters included,
 // so that a mistyped "5O" is refused with its reason when saved or printed
 // instead of silently becoming "5".
-QLineEdit* digitsBox(QWidget* parent, const QString& name, int left, int top)
+QLineEdit* digitsBox(QWidget* parent, const QString& name)
 {
-    auto* box = make<QLineEdit>(parent, name, left, top, 48, 20);
+    auto* box = named<AtLeast<QLineEdit>>(parent, name, QSize(48, 20));
     box->setMaxLength(16);
+    box->setMaximumWidth(64);
     return box;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, int left, int top, int width, int height,
-                    const QString& caption)
+QLabel* caption(QWidget* parent, const QString& name, const QString& text)
 {
-    auto* b = make<QPushButton>(parent, name, left, top, width, height, caption);
+    auto* label = named<AtLeast<QLabel>>(parent, name, QSize(24, 0), text);
+    return label;
+}
+
+// A button at least as large as the design's, larger where its caption
+// needs it.
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, QSize least)
+{
+    auto* b = named<AtLeast<QPushButton>>(parent, name, least, text);
     b->setAutoDefault(false);
     return b;
+}
+
+// The two rows of boxes inside one settings group.
+QGridLayout* boxGrid(QGroupBox* group)
+{
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(8, controls::titleRoom(group) + 2, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    // A save button under the second box reaches a little past it.
+    grid->setColumnMinimumWidth(4, 8);
+    return grid;
 }
 
 // Reading thousands of rows or sending a run of labels takes a moment;
@@ -69,68 +92,114 @@ LabelWindow::LabelWindow(const LabelKind& kind, const Layout& layout, RecordSet&
 {
     setObjectName(layout.objectName);
     setWindowTitle(layout.caption);
-    setGeometry(layout.window);
 
-    const QRect& g = layout.group;
-    分组框1 =
-        make<QGroupBox>(this, QStringLiteral("分组框1"), g.x(), g.y(), g.width(), g.height(), QStringLiteral("设置"));
+    // Across the top the settings: paper, QR size, margins and printer,
+    // each a small group of boxes with its save button, then reading and
+    // printing. Below them the grid, which takes whatever room the window
+    // has, with the column of row tools on its right.
+    分组框1 = named<QGroupBox>(this, QStringLiteral("分组框1"), QStringLiteral("设置"));
 
-    auto* paper =
-        make<QGroupBox>(分组框1, QStringLiteral("分组框_纸张长宽"), 8, 15, 191, 70, QStringLiteral("纸张长宽(毫米)"));
-    make<QLabel>(paper, QStringLiteral("标签_长"), 8, 16, 24, 23, QStringLiteral("宽:"));
-    编辑框_纸张长 = digitsBox(paper, QStringLiteral("编辑框_纸张长"), 40, 16);
-    make<QLabel>(paper, QStringLiteral("标签_宽"), 96, 16, 24, 23, QStringLiteral("高:"));
-    编辑框_纸张宽 = digitsBox(paper, QStringLiteral("编辑框_纸张宽"), 128, 16);
-    按钮_纸张设置 = button(paper, QStringLiteral("按钮_纸张设置"), 120, 40, 64, 22, QStringLiteral("保存"));
+    auto* paper = named<QGroupBox>(分组框1, QStringLiteral("分组框_纸张长宽"), QStringLiteral("纸张长宽(毫米)"));
+    auto* paperBoxes = boxGrid(paper);
+    paperBoxes->addWidget(caption(paper, QStringLiteral("标签_长"), QStringLiteral("宽:")), 0, 0);
+    编辑框_纸张长 = digitsBox(paper, QStringLiteral("编辑框_纸张长"));
+    paperBoxes->addWidget(编辑框_纸张长, 0, 1);
+    paperBoxes->addWidget(caption(paper, QStringLiteral("标签_宽"), QStringLiteral("高:")), 0, 2);
+    编辑框_纸张宽 = digitsBox(paper, QStringLiteral("编辑框_纸张宽"));
+    paperBoxes->addWidget(编辑框_纸张宽, 0, 3);
+    按钮_纸张设置 = button(paper, QStringLiteral("按钮_纸张设置"), QStringLiteral("保存"), {64, 22});
+    paperBoxes->addWidget(按钮_纸张设置, 1, 3, 1, 2, Qt::AlignRight);
 
-    auto* qrSize =
-        make<QGroupBox>(分组框1, QStringLiteral("分组框_二维码"), 200, 16, 191, 70, QStringLiteral("二维码长宽(毫米)"));
+    auto* qrSize = named<QGroupBox>(分组框1, QStringLiteral("分组框_二维码"), QStringLiteral("二维码长宽(毫米)"));
+    auto* qrBoxes = boxGrid(qrSize);
     // 二维码长 is the printed height and 二维码宽 the printed width: the
     // captions say so.
-    make<QLabel>(qrSize, QStringLiteral("标签_长1"), 8, 16, 24, 23, QStringLiteral("高:"));
-    编辑框_二维码长 = digitsBox(qrSize, QStringLiteral("编辑框_二维码长"), 40, 16);
-    make<QLabel>(qrSize, QStringLiteral("标签_宽1"), 96, 16, 24, 23, QStringLiteral("宽:"));
-    编辑框_二维码宽 = digitsBox(qrSize, QStringLiteral("编辑框_二维码宽"), 128, 16);
-    按钮_二维码设置 = button(qrSize, QStringLiteral("按钮_二维码设置"), 120, 40, 64, 22, QStringLiteral("保存"));
+    qrBoxes->addWidget(caption(qrSize, QStringLiteral("标签_长1"), QStringLiteral("高:")), 0, 0);
+    编辑框_二维码长 = digitsBox(qrSize, QStringLiteral("编辑框_二维码长"));
+    qrBoxes->addWidget(编辑框_二维码长, 0, 1);
+    qrBoxes->addWidget(caption(qrSize, QStringLiteral("标签_宽1"), QStringLiteral("宽:")), 0, 2);
+    编辑框_二维码宽 = digitsBox(qrSize, QStringLiteral("编辑框_二维码宽"));
+    qrBoxes->addWidget(编辑框_二维码宽, 0, 3);
+    按钮_二维码设置 = button(qrSize, QStringLiteral("按钮_二维码设置"), QStringLiteral("保存"), {64, 22});
+    qrBoxes->addWidget(按钮_二维码设置, 1, 3, 1, 2, Qt::AlignRight);
 
-    auto* margins =
-        make<QGroupBox>(分组框1, QStringLiteral("分组框_打印边距"), 400, 16, 240, 70, QStringLiteral("打印边距(毫米)"));
-    make<QLabel>(margins, QStringLiteral("标签_上"), 8, 16, 24, 23, QStringLiteral("上:"));
-    编辑框_上 = digitsBox(margins, QStringLiteral("编辑框_上"), 40, 16);
-    make<QLabel>(margins, QStringLiteral("标签_宽2"), 96, 16, 24, 23, QStringLiteral("下:"));
-    编辑框_下 = digitsBox(margins, QStringLiteral("编辑框_下"), 128, 16);
-    make<QLabel>(margins, QStringLiteral("标签_长3"), 8, 40, 24, 23, QStringLiteral("左:"));
-    编辑框_左 = digitsBox(margins, QStringLiteral("编辑框_左"), 40, 40);
-    make<QLabel>(margins, QStringLiteral("标签_宽3"), 96, 40, 24, 23, QStringLiteral("右:"));
-    编辑框_右 = digitsBox(margins, QStringLiteral("编辑框_右"), 128, 40);
-    按钮_边距设置 = button(margins, QStringLiteral("按钮_边距设置"), 184, 14, 48, 41, QStringLiteral("保存"));
+    auto* margins = named<QGroupBox>(分组框1, QStringLiteral("分组框_打印边距"), QStringLiteral("打印边距(毫米)"));
+    auto* marginBoxes = boxGrid(margins);
+    marginBoxes->addWidget(caption(margins, QStringLiteral("标签_上"), QStringLiteral("上:")), 0, 0);
+    编辑框_上 = digitsBox(margins, QStringLiteral("编辑框_上"));
+    marginBoxes->addWidget(编辑框_上, 0, 1);
+    marginBoxes->addWidget(caption(margins, QStringLiteral("标签_宽2"), QStringLiteral("下:")), 0, 2);
+    编辑框_下 = digitsBox(margins, QStringLiteral("编辑框_下"));
+    marginBoxes->addWidget(编辑框_下, 0, 3);
+    marginBoxes->addWidget(caption(margins, QStringLiteral("标签_长3"), QStringLiteral("左:")), 1, 0);
+    编辑框_左 = digitsBox(margins, QStringLiteral("编辑框_左"));
+    marginBoxes->addWidget(编辑框_左, 1, 1);
+    marginBoxes->addWidget(caption(margins, QStringLiteral("标签_宽3"), QStringLiteral("右:")), 1, 2);
+    编辑框_右 = digitsBox(margins, QStringLiteral("编辑框_右"));
+    marginBoxes->addWidget(编辑框_右, 1, 3);
+    按钮_边距设置 = button(margins, QStringLiteral("按钮_边距设置"), QStringLiteral("保存"), {48, 41});
+    marginBoxes->addWidget(按钮_边距设置, 0, 4, 2, 1, Qt::AlignVCenter);
 
-    auto* printer =
-        make<QGroupBox>(分组框1, QStringLiteral("分组框_打印机设置"), 648, 16, 191, 70, QStringLiteral("打印机设置"));
-    组合框_打印机 = make<DropDownList>(printer, QStringLiteral("组合框_打印机"), 8, 16, 176, 20);
+    auto* printer = named<QGroupBox>(分组框1, QStringLiteral("分组框_打印机设置"), QStringLiteral("打印机设置"));
+    auto* printerBoxes = boxGrid(printer);
+    组合框_打印机 = named<AtLeast<DropDownList>>(printer, QStringLiteral("组合框_打印机"), QSize(176, 20));
+    // A long printer name does not widen the window.
+    组合框_打印机->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    组合框_打印机->setMinimumContentsLength(12);
     组合框_打印机->setEditable(true);
     组合框_打印机->setInsertPolicy(QComboBox::NoInsert);
     组合框_打印机->aboutToOpen = [this] { 列出打印机(); };
-    按钮_默认打印机 = button(printer, QStringLiteral("按钮_默认打印机"), 112, 40, 64, 22, QStringLiteral("保存"));
+    printerBoxes->addWidget(组合框_打印机, 0, 0);
+    按钮_默认打印机 = button(printer, QStringLiteral("按钮_默认打印机"), QStringLiteral("保存"), {64, 22});
+    printerBoxes->addWidget(按钮_默认打印机, 1, 0, Qt::AlignRight);
 
-    按钮_读取U8 = button(分组框1, QStringLiteral("按钮_读取U8"), 848, 13, 128, 32, layout.readCaption);
-    按钮_打印 = button(分组框1, QStringLiteral("按钮_打印"), 848, 56, 128, 32, QStringLiteral("打  印"));
-    const QPoint& side = layout.side;
-    按钮_全选 = button(this, QStringLiteral("按钮_全选"), side.x(), side.y(), 80, 32, QStringLiteral("全选"));
-    按钮_全不选 =
-        button(this, QStringLiteral("按钮_全不选"), side.x(), side.y() + 48, 80, 32, QStringLiteral("全不选"));
-    按钮_预览 = button(this, QStringLiteral("按钮_预览"), side.x(), side.y() + 96, 80, 32, QStringLiteral("预览"));
-    auto* filterCaption =
-        make<QLabel>(this, QStringLiteral("标签_筛选"), side.x(), side.y() + 144, 200, 20, QStringLiteral("查找:"));
-    编辑框_筛选 = make<QLineEdit>(this, QStringLiteral("编辑框_筛选"), side.x(), side.y() + 166, 200, 24);
+    按钮_读取U8 = button(分组框1, QStringLiteral("按钮_读取U8"), layout.readCaption, {128, 32});
+    按钮_打印 = button(分组框1, QStringLiteral("按钮_打印"), QStringLiteral("打  印"), {128, 32});
+    auto* actions = new QVBoxLayout;
+    actions->addWidget(按钮_读取U8);
+    actions->addWidget(按钮_打印);
+
+    auto* settingsRow = new QHBoxLayout(分组框1);
+    settingsRow->setContentsMargins(8, controls::titleRoom(分组框1), 8, 6);
+    settingsRow->setSpacing(9);
+    for (QGroupBox* group : {paper, qrSize, margins, printer})
+        settingsRow->addWidget(group);
+    settingsRow->addLayout(actions);
+    settingsRow->addStretch(1);
+
+    按钮_全选 = button(this, QStringLiteral("按钮_全选"), QStringLiteral("全选"), {80, 32});
+    按钮_全不选 = button(this, QStringLiteral("按钮_全不选"), QStringLiteral("全不选"), {80, 32});
+    按钮_预览 = button(this, QStringLiteral("按钮_预览"), QStringLiteral("预览"), {80, 32});
+    auto* filterCaption = named<QLabel>(this, QStringLiteral("标签_筛选"), QStringLiteral("查找:"));
+    编辑框_筛选 = named<AtLeast<QLineEdit>>(this, QStringLiteral("编辑框_筛选"), QSize(200, 24));
     编辑框_筛选->setClearButtonEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{按钮_全选, 按钮_全不选, 按钮_预览, filterCaption, 编辑框_筛选})
-        m_side.append({w, w->pos()});
+    auto* side = new QVBoxLayout;
+    side->setSpacing(16);
+    for (QWidget* tool : std::initializer_list<QWidget*>{按钮_全选, 按钮_全不选, 按钮_预览})
+        side->addWidget(tool, 0, Qt::AlignLeft);
+    side->addSpacing(-10);
+    side->addWidget(filterCaption);
+    side->addSpacing(-14);
+    side->addWidget(编辑框_筛选);
+    side->addStretch(1);
 
-    const QRect& t = layout.grid;
-    高级表格_人员 = make<QTableWidget>(this, QStringLiteral("高级表格_人员"), t.x(), t.y(), t.width(), t.height());
-    m_designGrid = t;
-    m_designSize = layout.window.size();
+    高级表格_人员 = named<AtLeast<QTableWidget>>(this, QStringLiteral("高级表格_人员"), QSize(300, 150));
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(16);
+    lower->addWidget(高级表格_人员, 1);
+    lower->addLayout(side);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(6, 6, 6, 6);
+    whole->setSpacing(6);
+    whole->addWidget(分组框1);
+    whole->addLayout(lower, 1);
+
+    // The design's place and size, or more where the fonts ask for more;
+    // the frame is kept on the screen when shown.
+    move(layout.window.topLeft());
+    resize(layout.window.size().expandedTo(minimumSizeHint()));
+    windowfit::keepOnScreen(this);
 
     connect(按钮_纸张设置, &QPushButton::clicked, this, [this] { 保存纸张(); });
     connect(按钮_二维码设置, &QPushButton::clicked, this, [this] { 保存二维码(); });
@@ -215,18 +284,6 @@ void LabelWindow::filterRows(const QString& text)
                 shown = item->text().contains(wanted, Qt::CaseInsensitive);
         grid->setRowHidden(r, !shown);
     }
-}
-
-void LabelWindow::resizeEvent(QResizeEvent* event)
-{
-    // The grid takes whatever the window gains beyond its design size; the
-    // column beside it moves along with its right edge.
-    QDialog::resizeEvent(event);
-    const int dx = std::max(0, width() - m_designSize.width());
-    const int dy = std::max(0, height() - m_designSize.height());
-    高级表格_人员->resize(m_designGrid.width() + dx, m_designGrid.height() + dy);
-    for (const auto& [widget, at] : m_side)
-        widget->move(at + QPoint(dx, 0));
 }
 
 QWidget* LabelWindow::messageOwner()

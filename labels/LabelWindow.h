@@ -8,17 +8,12 @@
 
 #include <QDialog>
 #include <QList>
-#include <QPoint>
 #include <QRect>
-#include <QSize>
-
-#include <utility>
 
 class DropDownList;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QResizeEvent;
 class QTableWidget;
 class RecordSet;
 
@@ -38,13 +33,10 @@ protected:
     struct Layout {
         QString objectName;
         QString caption;
-        QRect window;
-        QRect group;
-        QRect grid;
+        QRect window; // the place and size the window opens at (it may
+                      // grow when its fonts need more room)
         QString readCaption;
         bool ownsMessages; // whether this window owns its message boxes
-        QPoint side; // top-left of the column right of the grid: 全选,
-                     // 全不选, 预览 and the filter box
     };
     LabelWindow(const LabelKind& kind, const Layout& layout, RecordSet& records, QWidget* parent);
 
@@ -56,8 +48,6 @@ public:
     void filterRows(const QString& text);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-
     QGroupBox* 分组框1 = nullptr;
     QTableWidget* 高级表格_人员 = nullptr;
 
@@ -101,8 +91,4 @@ private:
     QPushButton* 按钮_全选 = nullptr;
     QPushButton* 按钮_全不选 = nullptr;
     QLineEdit* 编辑框_筛选 = nullptr;
-    // The design sizes from which the grid and the side column grow.
-    QSize m_designSize;
-    QRect m_designGrid;
-    QList<std::pair<QWidget*, QPoint>> m_side;
 };

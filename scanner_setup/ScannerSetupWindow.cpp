@@ -3,16 +3,21 @@
 #include "scanner_setup/PictureBox.h"
 #include "scanner_setup/SetupCode.h"
 #include "ui/Controls.h"
+#include "ui/WindowFit.h"
 
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-using controls::make;
+using controls::AtLeast;
+using controls::named;
 
 namespace {
 
@@ -27,9 +32,9 @@ QByteArray readWholeFile(const QString& path)
     return file.readAll();
 }
 
-QPushButton* makeButton(QWidget* group, const QString& name, int left, int top, const QString& caption)
+QPushButton* makeButton(QWidget* group, const QString& name, const QString& caption)
 {
-    auto* button = make<QPushButton>(group, name, left, top, 80, 32, caption);
+    auto* button = named<AtLeast<QPushButton>>(group, name, QSize(80, 32), caption);
     // Enter typed by the scanner belongs to the text box, never to a button.
     button->setAutoDefault(false);
     return button;
@@ -43,63 +48,124 @@ ScannerSetupWindow::ScannerSetupWindow(QWidget* owner, const QString& pictureDir
 {
     setObjectName(QStringLiteral("窗口_条码枪设置"));
     setWindowTitle(QStringLiteral("条码枪设置"));
-    setGeometry(50, 50, 826, 464);
 
-    编辑框_扫描内容 = make<QPlainTextEdit>(this, QStringLiteral("编辑框_扫描内容"), 8, 8, 272, 416);
+    // Left the text box that receives the scans, in the middle the code
+    // shown with what it sets and the self-test's verdict, right the group
+    // of buttons above the station's command codes, and one line of help
+    // along the bottom. Layouts keep that arrangement on every screen.
+    编辑框_扫描内容 = named<AtLeast<QPlainTextEdit>>(this, QStringLiteral("编辑框_扫描内容"), QSize(272, 0));
     编辑框_扫描内容->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     编辑框_扫描内容->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     编辑框_扫描内容->installEventFilter(this);
-    图片框_二维码 = make<PictureBox>(this, QStringLiteral("图片框_二维码"), 289, 16, 207, 200);
+    图片框_二维码 = named<AtLeast<PictureBox>>(this, QStringLiteral("图片框_二维码"), QSize(207, 200));
     // Under the picture: what the code shown sets; below that the
-    // self-test's verdict, in the free space between the text box and the
-    // buttons.
-    标签_二维码说明 = make<QLabel>(this, QStringLiteral("标签_二维码说明"), 289, 220, 207, 44);
+    // self-test's verdict.
+    标签_二维码说明 = named<AtLeast<QLabel>>(this, QStringLiteral("标签_二维码说明"), QSize(0, 44));
     标签_二维码说明->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     标签_二维码说明->setWordWrap(true);
-    标签_测试结果 = make<QLabel>(this, QStringLiteral("标签_测试结果"), 289, 268, 207, 156);
+    标签_测试结果 = named<AtLeast<QLabel>>(this, QStringLiteral("标签_测试结果"), QSize(0, 60));
     标签_测试结果->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     标签_测试结果->setWordWrap(true);
-    分组框1 = make<QGroupBox>(this, QStringLiteral("分组框1"), 506, 8, 312, 424);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    middle->addWidget(图片框_二维码);
+    middle->addWidget(标签_二维码说明);
+    middle->addWidget(标签_测试结果, 1);
+    // Both labels wrap within the picture's width.
+    for (QLabel* label : {标签_二维码说明, 标签_测试结果})
+        label->setFixedWidth(207);
 
-    struct Place {
-        int left, top;
+    分组框1 = named<QGroupBox>(this, QStringLiteral("分组框1"));
+    auto* buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(10);
+    buttons->setVerticalSpacing(16);
+    // Two columns, in the order of the design: 普通模式 盘点模式 /
+    // 显示记录数 显示电量 / 手动模式 连续模式 / 清除数据 / 扫描测试.
+    struct Cell {
+        int row, column;
     };
-    static constexpr Place kCodePlaces[] = {{14, 16}, {104, 16}, {14, 72}, {104, 72}, {16, 176}};
+    static constexpr Cell kCodeCells[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {3, 0}};
     const QList<SetupCode>& codes = SetupCode::commands();
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const SetupCode& code = codes[i];
-        auto* button = makeButton(分组框1, code.buttonName, kCodePlaces[i].left, kCodePlaces[i].top, code.caption);
+        auto* button = makeButton(分组框1, code.buttonName, code.caption);
+        buttons->addWidget(button, kCodeCells[i].row, kCodeCells[i].column);
         connect(button, &QPushButton::clicked, this, [this, &code] { showCommandCode(code); });
     }
-    auto* manual = makeButton(分组框1, QStringLiteral("按钮_手动模式"), 16, 128, QStringLiteral("手动模式"));
+    auto* manual = makeButton(分组框1, QStringLiteral("按钮_手动模式"), QStringLiteral("手动模式"));
+    buttons->addWidget(manual, 2, 0);
     connect(manual, &QPushButton::clicked, this,
             [this] { showPictureFile(QStringLiteral("sd.png"), SetupCode::manualPurpose()); });
-    auto* continuous = makeButton(分组框1, QStringLiteral("按钮_连续模式"), 106, 128, QStringLiteral("连续模式"));
+    auto* continuous = makeButton(分组框1, QStringLiteral("按钮_连续模式"), QStringLiteral("连续模式"));
+    buttons->addWidget(continuous, 2, 1);
     connect(continuous, &QPushButton::clicked, this,
             [this] { showPictureFile(QStringLiteral("zd.png"), SetupCode::continuousPurpose()); });
-    auto* selfTest = makeButton(分组框1, QStringLiteral("按钮_扫描测试"), 16, 224, QStringLiteral("扫描测试"));
+    auto* selfTest = makeButton(分组框1, QStringLiteral("按钮_扫描测试"), QStringLiteral("扫描测试"));
+    buttons->addWidget(selfTest, 4, 0);
     connect(selfTest, &QPushButton::clicked, this, [this] { startSelfTest(); });
+    // The second column starts where the design has it, beside the first
+    // command code below.
+    buttons->setColumnMinimumWidth(0, 90);
+    buttons->setColumnStretch(2, 1);
 
     // The station's command barcodes, always shown: the clerk scans them at
-    // the counter instead of reaching for the mouse.
-    make<QLabel>(分组框1, QStringLiteral("标签_命令条码"), 6, 262, 300, 18,
-                 QStringLiteral("扫码出库窗口的命令条码（代替鼠标操作）："));
+    // the counter instead of reaching for the mouse. Three to a row, so
+    // that more codes add rows rather than widen the window.
+    auto* commandsCaption = named<QLabel>(分组框1, QStringLiteral("标签_命令条码"),
+                                          QStringLiteral("扫码出库窗口的命令条码（代替鼠标操作）："));
+    commandsCaption->setWordWrap(true);
+    auto* commandCodes = new QGridLayout;
+    commandCodes->setHorizontalSpacing(0);
+    commandCodes->setVerticalSpacing(2);
+    constexpr int kPerRow = 3;
     const QList<SetupCode::Command> commands = SetupCode::stationCommands();
     for (qsizetype i = 0; i < commands.size(); ++i) {
-        const int left = 6 + int(i) * 100;
-        auto* box = make<PictureBox>(分组框1, commands[i].boxName, left, 282, 100, 100);
+        const int row = int(i) / kPerRow * 2;
+        const int column = int(i) % kPerRow;
+        auto* box = named<PictureBox>(分组框1, commands[i].boxName);
+        box->setFixedSize(100, 100);
         box->setPicture(SetupCode::picture(commands[i].text, kBlack));
-        auto* caption = make<QLabel>(分组框1, commands[i].boxName + QStringLiteral("_说明"), left, 384, 100, 32,
-                                     commands[i].caption);
+        auto* caption = named<AtLeast<QLabel>>(分组框1, commands[i].boxName + QStringLiteral("_说明"), QSize(0, 32),
+                                               commands[i].caption);
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setWordWrap(true);
+        caption->setFixedWidth(100);
+        commandCodes->addWidget(box, row, column);
+        commandCodes->addWidget(caption, row + 1, column, Qt::AlignTop);
     }
+    commandCodes->setColumnStretch(kPerRow, 1);
 
-    // One line that says how the window is used.
-    auto* help = make<QLabel>(this, QStringLiteral("标签_使用说明"), 8, 436, 810, 22,
-                              QStringLiteral("使用方法：点右侧按钮显示设置码，用条码枪扫描屏幕上的码即完成设置；"
-                                             "扫到的内容显示在左侧文本框中，可用“扫描测试”检查条码枪。"));
-    help->setWordWrap(false);
+    auto* inGroup = new QVBoxLayout(分组框1);
+    inGroup->setContentsMargins(6, 16, 6, 8);
+    inGroup->addLayout(buttons);
+    inGroup->addSpacing(6);
+    inGroup->addWidget(commandsCaption);
+    inGroup->addLayout(commandCodes);
+    inGroup->addStretch(1);
+
+    // One line that says how the window is used; it wraps rather than
+    // widen the window.
+    auto* help = named<QLabel>(this, QStringLiteral("标签_使用说明"),
+                               QStringLiteral("使用方法：点右侧按钮显示设置码，用条码枪扫描屏幕上的码即完成设置；"
+                                              "扫到的内容显示在左侧文本框中，可用“扫描测试”检查条码枪。"));
+    help->setWordWrap(true);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(9);
+    columns->addWidget(编辑框_扫描内容, 1);
+    columns->addLayout(middle);
+    columns->addWidget(分组框1);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(8, 8, 8, 6);
+    whole->setSpacing(4);
+    whole->addLayout(columns, 1);
+    whole->addWidget(help);
+
+    // The design's place and size, or more where the fonts ask for more;
+    // the frame is kept on the screen when shown.
+    move(50, 50);
+    resize(QSize(826, 464).expandedTo(minimumSizeHint()));
+    windowfit::keepOnScreen(this);
 
     m_scanPause.setSingleShot(true);
     m_scanPause.setInterval(kDefaultScanPause);

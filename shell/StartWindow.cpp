@@ -14,20 +14,47 @@
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/WavPromptPlayer.h"
+#include "ui/WindowFit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QVBoxLayout>
 
-using controls::make;
+using controls::AtLeast;
+using controls::named;
 
 namespace {
+
+QLabel* caption(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = named<AtLeast<QLabel>>(parent, name, QSize(72, 24), text);
+    return label;
+}
+
+QComboBox* headerList(QWidget* parent, const QString& name)
+{
+    auto* list = named<AtLeast<QComboBox>>(parent, name, QSize(128, 20));
+    // A long name in the ERP does not widen the window; the open list
+    // shows it whole.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(8);
+    return list;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = named<AtLeast<QPushButton>>(parent, name, QSize(80, 32), text);
+    return b;
+}
 
 std::optional<QString> selectedItem(const QComboBox* list)
 {
@@ -42,46 +69,80 @@ StartWindow::StartWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("窗口_启动"));
     setWindowTitle(QStringLiteral("Quillmark"));
-    setGeometry(50, 50, 810, 134);
 
-    m_group = make<QGroupBox>(this, QStringLiteral("分组框1"), 0, -1, 800, 97);
-    make<QLabel>(m_group, QStringLiteral("标签_仓库"), 3, 10, 72, 24, QStringLiteral("出库仓库"));
-    m_warehouse = make<QComboBox>(m_group, QStringLiteral("组合框_仓库"), 81, 10, 128, 20);
-    make<QLabel>(m_group, QStringLiteral("标签_经手人"), 215, 10, 72, 24, QStringLiteral("经手人"));
-    m_handler = make<QComboBox>(m_group, QStringLiteral("组合框_经手人"), 296, 10, 128, 20);
-    make<QLabel>(m_group, QStringLiteral("标签_出库日期"), 3, 40, 72, 24, QStringLiteral("出库日期"));
+    // The header lists on the left, two rows of buttons on the right, all
+    // in one group; the layouts keep that arrangement at every screen size
+    // and font, and grow a control rather than cut its caption.
+    m_group = named<QGroupBox>(this, QStringLiteral("分组框1"));
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(6);
+    lists->addWidget(caption(m_group, QStringLiteral("标签_仓库"), QStringLiteral("出库仓库")), 0, 0);
+    m_warehouse = headerList(m_group, QStringLiteral("组合框_仓库"));
+    lists->addWidget(m_warehouse, 0, 1);
+    lists->addWidget(caption(m_group, QStringLiteral("标签_经手人"), QStringLiteral("经手人")), 0, 2);
+    m_handler = headerList(m_group, QStringLiteral("组合框_经手人"));
+    lists->addWidget(m_handler, 0, 3);
+    lists->addWidget(caption(m_group, QStringLiteral("标签_出库日期"), QStringLiteral("出库日期")), 1, 0);
     // Every voucher is written with the day it is written on: the box shows
     // that day and cannot be changed, so nobody believes a back-dated
     // voucher was written. It follows the clock past midnight.
-    m_date = make<QDateEdit>(m_group, QStringLiteral("日期框_盘点日期"), 82, 40, 128, 24, QDate::currentDate());
+    m_date =
+        named<AtLeast<QDateEdit>>(m_group, QStringLiteral("日期框_盘点日期"), QSize(128, 24), QDate::currentDate());
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_date->setReadOnly(true);
     m_date->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_date->setFocusPolicy(Qt::NoFocus);
     m_date->setToolTip(QStringLiteral("出库单一律按写入当天的日期生成"));
+    lists->addWidget(m_date, 1, 1);
     m_dateTimer = new QTimer(this);
     m_dateTimer->setInterval(30 * 1000);
     connect(m_dateTimer, &QTimer::timeout, this, [this] { m_date->setDate(QDate::currentDate()); });
     m_dateTimer->start();
-    make<QLabel>(m_group, QStringLiteral("标签_出库类别"), 215, 40, 72, 24, QStringLiteral("出库类别"));
-    m_category = make<QComboBox>(m_group, QStringLiteral("组合框_出库类别"), 296, 40, 128, 20);
-    // Beside the lists: which saved header value the ERP no longer has.
-    m_headerHint = make<QLabel>(m_group, QStringLiteral("标签_表头提示"), 3, 68, 424, 24);
+    lists->addWidget(caption(m_group, QStringLiteral("标签_出库类别"), QStringLiteral("出库类别")), 1, 2);
+    m_category = headerList(m_group, QStringLiteral("组合框_出库类别"));
+    lists->addWidget(m_category, 1, 3);
+    // Under the lists: which saved header value the ERP no longer has.
+    m_headerHint = named<QLabel>(m_group, QStringLiteral("标签_表头提示"));
     m_headerHint->setStyleSheet(QStringLiteral("color: red;"));
-    m_saveSettings =
-        make<QPushButton>(m_group, QStringLiteral("按钮_保存设置"), 432, 13, 80, 32, QStringLiteral("保存设置"));
-    m_scannerSetup =
-        make<QPushButton>(m_group, QStringLiteral("按钮_条码枪设置"), 520, 13, 80, 32, QStringLiteral("条码枪设置"));
-    m_onlineMode =
-        make<QPushButton>(m_group, QStringLiteral("按钮_在线模式"), 610, 13, 80, 32, QStringLiteral("在线模式"));
-    m_personLabels = make<QPushButton>(m_group, QStringLiteral("按钮_打印人员条码"), 432, 56, 80, 32,
-                                       QStringLiteral("打印人员条码"));
-    m_deviceLabels = make<QPushButton>(m_group, QStringLiteral("按钮_打印设备条码"), 520, 56, 80, 32,
-                                       QStringLiteral("打印设备条码"));
+    // The hint is shortened to the room it has, never widening the window.
+    m_headerHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lists->addWidget(m_headerHint, 2, 0, 1, 4);
+
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(8);
+    m_saveSettings = button(m_group, QStringLiteral("按钮_保存设置"), QStringLiteral("保存设置"));
+    m_scannerSetup = button(m_group, QStringLiteral("按钮_条码枪设置"), QStringLiteral("条码枪设置"));
+    m_onlineMode = button(m_group, QStringLiteral("按钮_在线模式"), QStringLiteral("在线模式"));
+    m_personLabels = button(m_group, QStringLiteral("按钮_打印人员条码"), QStringLiteral("打印人员条码"));
+    m_deviceLabels = button(m_group, QStringLiteral("按钮_打印设备条码"), QStringLiteral("打印设备条码"));
     // The connection window at any time, not only when set.ini is missing.
-    m_connection =
-        make<QPushButton>(m_group, QStringLiteral("按钮_数据库连接"), 610, 56, 80, 32, QStringLiteral("数据库连接"));
+    m_connection = button(m_group, QStringLiteral("按钮_数据库连接"), QStringLiteral("数据库连接"));
     m_connection->setToolTip(QStringLiteral("查看或修改 U8 数据库连接（服务器、用户名、密码、账套）"));
+    buttons->addWidget(m_saveSettings, 0, 0);
+    buttons->addWidget(m_scannerSetup, 0, 1);
+    buttons->addWidget(m_onlineMode, 0, 2);
+    buttons->addWidget(m_personLabels, 1, 0);
+    buttons->addWidget(m_deviceLabels, 1, 1);
+    buttons->addWidget(m_connection, 1, 2);
+    buttons->setRowStretch(2, 1);
+
+    auto* inGroup = new QHBoxLayout(m_group);
+    inGroup->setContentsMargins(3, 8, 8, 6);
+    inGroup->setSpacing(8);
+    inGroup->addLayout(lists);
+    inGroup->addLayout(buttons);
+    inGroup->addStretch(1);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(4, 4, 4, 4);
+    whole->addWidget(m_group);
+    whole->addStretch(1);
+
+    // The design's place and size, or more where the fonts ask for more;
+    // the frame is kept on the screen when shown.
+    move(50, 50);
+    resize(QSize(810, 134).expandedTo(minimumSizeHint()));
+    windowfit::keepOnScreen(this);
 
     connect(m_saveSettings, &QPushButton::clicked, this, &StartWindow::onSaveSettingsClicked);
     connect(m_scannerSetup, &QPushButton::clicked, this, &StartWindow::onScannerSetupClicked);

@@ -8,6 +8,7 @@
 #include "shell/DataDirectories.h"
 #include "shell/StartWindow.h"
 #include "tests/labels/LabelTestSupport.h"
+#include "tests/support/Arrangement.h"
 #include "tests/support/ShellTestEnvironment.h"
 
 #include <QApplication>
@@ -94,6 +95,57 @@ void bothWindows()
     QTest::addRow("device") << false;
 }
 
+// The window tables: each control with its caption and its place as the
+// design has it at 1920x1080.
+struct Control {
+    const char* tag;
+    QString name;
+    QRect design;
+    QString caption;
+};
+
+QList<Control> controlTable(bool person)
+{
+    QList<Control> table{
+        {"group", u"分组框1"_s, (person ? QRect(0, 3, 984, 96) : QRect(8, 8, 984, 96)), u"设置"_s},
+        {"paper group", u"分组框_纸张长宽"_s, QRect(8, 15, 191, 70), u"纸张长宽(毫米)"_s},
+        {"paper w label", u"标签_长"_s, QRect(8, 16, 24, 23), u"宽:"_s},
+        {"paper w", u"编辑框_纸张长"_s, QRect(40, 16, 48, 20), u""_s},
+        {"paper h label", u"标签_宽"_s, QRect(96, 16, 24, 23), u"高:"_s},
+        {"paper h", u"编辑框_纸张宽"_s, QRect(128, 16, 48, 20), u""_s},
+        {"paper save", u"按钮_纸张设置"_s, QRect(120, 40, 64, 22), u"保存"_s},
+        {"qr group", u"分组框_二维码"_s, QRect(200, 16, 191, 70), u"二维码长宽(毫米)"_s},
+        {"qr h label", u"标签_长1"_s, QRect(8, 16, 24, 23), u"高:"_s},
+        {"qr long", u"编辑框_二维码长"_s, QRect(40, 16, 48, 20), u""_s},
+        {"qr w label", u"标签_宽1"_s, QRect(96, 16, 24, 23), u"宽:"_s},
+        {"qr wide", u"编辑框_二维码宽"_s, QRect(128, 16, 48, 20), u""_s},
+        {"qr save", u"按钮_二维码设置"_s, QRect(120, 40, 64, 22), u"保存"_s},
+        {"margin group", u"分组框_打印边距"_s, QRect(400, 16, 240, 70), u"打印边距(毫米)"_s},
+        {"top label", u"标签_上"_s, QRect(8, 16, 24, 23), u"上:"_s},
+        {"top", u"编辑框_上"_s, QRect(40, 16, 48, 20), u""_s},
+        {"bottom label", u"标签_宽2"_s, QRect(96, 16, 24, 23), u"下:"_s},
+        {"bottom", u"编辑框_下"_s, QRect(128, 16, 48, 20), u""_s},
+        {"left label", u"标签_长3"_s, QRect(8, 40, 24, 23), u"左:"_s},
+        {"left", u"编辑框_左"_s, QRect(40, 40, 48, 20), u""_s},
+        {"right label", u"标签_宽3"_s, QRect(96, 40, 24, 23), u"右:"_s},
+        {"right", u"编辑框_右"_s, QRect(128, 40, 48, 20), u""_s},
+        {"margin save", u"按钮_边距设置"_s, QRect(184, 14, 48, 41), u"保存"_s},
+        {"printer group", u"分组框_打印机设置"_s, QRect(648, 16, 191, 70), u"打印机设置"_s},
+        {"printer", u"组合框_打印机"_s, QRect(8, 16, 176, 20), u""_s},
+        {"printer save", u"按钮_默认打印机"_s, QRect(112, 40, 64, 22), u"保存"_s},
+        {"read", u"按钮_读取U8"_s, QRect(848, 13, 128, 32), (person ? u"读取U8人员档案"_s : u"读取U8设备档案"_s)},
+        {"print", u"按钮_打印"_s, QRect(848, 56, 128, 32), u"打  印"_s},
+        {"grid", u"高级表格_人员"_s, (person ? QRect(0, 104, 728, 272) : QRect(8, 109, 728, 443)), u""_s},
+    };
+    if (person)
+        table << Control{"select all", u"按钮_全选"_s, QRect(744, 112, 80, 32), u"全选"_s}
+              << Control{"select none", u"按钮_全不选"_s, QRect(744, 160, 80, 32), u"全不选"_s};
+    else
+        table << Control{"select all", u"按钮_全选"_s, QRect(752, 117, 80, 32), u"全选"_s}
+              << Control{"select none", u"按钮_全不选"_s, QRect(752, 165, 80, 32), u"全不选"_s};
+    return table;
+}
+
 std::unique_ptr<LabelWindow> open(bool person, RecordSet& records)
 {
     if (person)
@@ -120,71 +172,44 @@ private slots:
         m_env.reset();
     }
 
-    void controlsAreWhereTheWindowTablesSay_data()
+    // Built from layouts, each window keeps the arrangement of its table
+    // and every control at least its design size; the window opens at its
+    // design place and size or larger.
+    void controlsKeepTheWindowTablesArrangement_data()
     {
         QTest::addColumn<bool>("person");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
-        for (bool person : {true, false}) {
-            const char* w = person ? "person " : "device ";
-            auto row = [&](const char* tag) -> QTestData& { return QTest::addRow("%s%s", w, tag) << person; };
-            row("group") << "分组框1" << (person ? QRect(0, 3, 984, 96) : QRect(8, 8, 984, 96)) << "设置";
-            row("paper group") << "分组框_纸张长宽" << QRect(8, 15, 191, 70) << "纸张长宽(毫米)";
-            row("paper w label") << "标签_长" << QRect(8, 16, 24, 23) << "宽:";
-            row("paper w") << "编辑框_纸张长" << QRect(40, 16, 48, 20) << "";
-            row("paper h label") << "标签_宽" << QRect(96, 16, 24, 23) << "高:";
-            row("paper h") << "编辑框_纸张宽" << QRect(128, 16, 48, 20) << "";
-            row("paper save") << "按钮_纸张设置" << QRect(120, 40, 64, 22) << "保存";
-            row("qr group") << "分组框_二维码" << QRect(200, 16, 191, 70) << "二维码长宽(毫米)";
-            // 二维码长 sets the printed height, 二维码宽 the width.
-            row("qr h label") << "标签_长1" << QRect(8, 16, 24, 23) << "高:";
-            row("qr long") << "编辑框_二维码长" << QRect(40, 16, 48, 20) << "";
-            row("qr w label") << "标签_宽1" << QRect(96, 16, 24, 23) << "宽:";
-            row("qr wide") << "编辑框_二维码宽" << QRect(128, 16, 48, 20) << "";
-            row("qr save") << "按钮_二维码设置" << QRect(120, 40, 64, 22) << "保存";
-            row("margin group") << "分组框_打印边距" << QRect(400, 16, 240, 70) << "打印边距(毫米)";
-            row("top label") << "标签_上" << QRect(8, 16, 24, 23) << "上:";
-            row("top") << "编辑框_上" << QRect(40, 16, 48, 20) << "";
-            row("bottom label") << "标签_宽2" << QRect(96, 16, 24, 23) << "下:";
-            row("bottom") << "编辑框_下" << QRect(128, 16, 48, 20) << "";
-            row("left label") << "标签_长3" << QRect(8, 40, 24, 23) << "左:";
-            row("left") << "编辑框_左" << QRect(40, 40, 48, 20) << "";
-            row("right label") << "标签_宽3" << QRect(96, 40, 24, 23) << "右:";
-            row("right") << "编辑框_右" << QRect(128, 40, 48, 20) << "";
-            row("margin save") << "按钮_边距设置" << QRect(184, 14, 48, 41) << "保存";
-            row("printer group") << "分组框_打印机设置" << QRect(648, 16, 191, 70) << "打印机设置";
-            row("printer") << "组合框_打印机" << QRect(8, 16, 176, 20) << "";
-            row("printer save") << "按钮_默认打印机" << QRect(112, 40, 64, 22) << "保存";
-            row("read") << "按钮_读取U8" << QRect(848, 13, 128, 32) << (person ? "读取U8人员档案" : "读取U8设备档案");
-            row("print") << "按钮_打印" << QRect(848, 56, 128, 32) << "打  印";
-            row("grid") << "高级表格_人员" << (person ? QRect(0, 104, 728, 272) : QRect(8, 109, 728, 443)) << "";
-        }
-        QTest::addRow("person select all") << true << "按钮_全选" << QRect(744, 112, 80, 32) << "全选";
-        QTest::addRow("person select none") << true << "按钮_全不选" << QRect(744, 160, 80, 32) << "全不选";
-        QTest::addRow("device select all") << false << "按钮_全选" << QRect(752, 117, 80, 32) << "全选";
-        QTest::addRow("device select none") << false << "按钮_全不选" << QRect(752, 165, 80, 32) << "全不选";
+        for (bool person : {true, false})
+            for (const Control& c : controlTable(person))
+                QTest::addRow("%s %s", person ? "person" : "device", c.tag) << person << c.name << c.caption;
     }
-    void controlsAreWhereTheWindowTablesSay()
+    void controlsKeepTheWindowTablesArrangement()
     {
         QFETCH(bool, person);
         QFETCH(QString, name);
-        QFETCH(QRect, geometry);
         QFETCH(QString, caption);
         auto w = open(person, m_erp->记录集2);
         QCOMPARE(w->objectName(), person ? QStringLiteral("窗口_人员条码打印") : QStringLiteral("窗口_设备码打印"));
         QCOMPARE(w->windowTitle(), person ? QStringLiteral("打印人员条码") : QStringLiteral("设备码打印"));
-        QCOMPARE(w->geometry(), person ? QRect(50, 50, 996, 413) : QRect(50, 50, 1002, 598));
+        QCOMPARE(w->pos(), QPoint(50, 50));
+        const QSize design = person ? QSize(996, 413) : QSize(1002, 598);
+        QVERIFY(w->width() >= design.width() && w->height() >= design.height());
         QCOMPARE(w->parent(), nullptr);
         auto* control = w->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
-        QCOMPARE(control->geometry(), geometry);
         if (auto* label = qobject_cast<QLabel*>(control))
             QCOMPARE(label->text(), caption);
         if (auto* button = qobject_cast<QPushButton*>(control))
             QCOMPARE(button->text(), caption);
         if (auto* group = qobject_cast<QGroupBox*>(control))
             QCOMPARE(group->title(), caption);
+        // Laid out at the size it opens with.
+        arrangement::layOut(*w);
+        QList<arrangement::Place> places;
+        for (const Control& c : controlTable(person))
+            places.append({c.name, c.design});
+        QCOMPARE(arrangement::broken(*w, places, name), QString());
     }
 
     void startWindowOpensThemModallyWithoutOwner_data()

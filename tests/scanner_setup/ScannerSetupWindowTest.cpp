@@ -6,6 +6,7 @@
 #include "scanner_setup/PictureBox.h"
 #include "scanner_setup/ScanSelfTest.h"
 #include "shell/StartWindow.h"
+#include "tests/support/Arrangement.h"
 #include "tests/support/ZbarDecode.h"
 #include "ui/MessageBox.h"
 
@@ -49,6 +50,39 @@ void scan(const QString& keys)
     }
 }
 
+// The window's table: each control with its caption and its place as the
+// design has it at 1920x1080.
+struct Control {
+    const char* tag;
+    QString name;
+    QRect design;
+    QString caption;
+};
+
+const QList<Control>& controlTable()
+{
+    static const QList<Control> table{
+        {"text box", u"编辑框_扫描内容"_s, QRect(8, 8, 272, 416), u""_s},
+        {"picture box", u"图片框_二维码"_s, QRect(289, 16, 207, 200), u""_s},
+        {"group", u"分组框1"_s, QRect(506, 8, 312, 424), u""_s},
+        {"normal", u"按钮_普通模式"_s, QRect(14, 16, 80, 32), u"普通模式"_s},
+        {"inventory", u"按钮_盘点模式"_s, QRect(104, 16, 80, 32), u"盘点模式"_s},
+        {"record count", u"按钮_显示记录数"_s, QRect(14, 72, 80, 32), u"显示记录数"_s},
+        {"battery", u"按钮_显示电量"_s, QRect(104, 72, 80, 32), u"显示电量"_s},
+        {"manual", u"按钮_手动模式"_s, QRect(16, 128, 80, 32), u"手动模式"_s},
+        {"continuous", u"按钮_连续模式"_s, QRect(106, 128, 80, 32), u"连续模式"_s},
+        {"clear", u"按钮_清除数据"_s, QRect(16, 176, 80, 32), u"清除数据"_s},
+        {"self-test", u"按钮_扫描测试"_s, QRect(16, 224, 80, 32), u"扫描测试"_s},
+        {"what the code sets", u"标签_二维码说明"_s, QRect(289, 220, 207, 44), u""_s},
+        {"self-test verdict", u"标签_测试结果"_s, QRect(289, 268, 207, 156), u""_s},
+        {"write the voucher", u"图片框_命令_生成出库单"_s, QRect(6, 282, 100, 100), u""_s},
+        {"undo the last scan", u"图片框_命令_撤销"_s, QRect(106, 282, 100, 100), u""_s},
+        {"cancel", u"图片框_命令_取消"_s, QRect(206, 282, 100, 100), u""_s},
+        {"instructions", u"标签_使用说明"_s, QRect(8, 436, 810, 22), u""_s},
+    };
+    return table;
+}
+
 } // namespace
 
 class ScannerSetupWindowTest : public QObject {
@@ -71,44 +105,33 @@ private slots:
         QFile::remove(m_dir.filePath(QStringLiteral("zd.png")));
     }
 
-    void controlsAreWhereTheWindowTableSays_data()
+    // Built from layouts, the window keeps the arrangement of its table
+    // (the places the design gives at 1920x1080) and every control at
+    // least its design size; the window opens at least at its design size.
+    void controlsKeepTheWindowTablesArrangement_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("text box") << "编辑框_扫描内容" << QRect(8, 8, 272, 416) << "";
-        QTest::addRow("picture box") << "图片框_二维码" << QRect(289, 16, 207, 200) << "";
-        QTest::addRow("group") << "分组框1" << QRect(506, 8, 312, 424) << "";
-        QTest::addRow("normal") << "按钮_普通模式" << QRect(14, 16, 80, 32) << "普通模式";
-        QTest::addRow("inventory") << "按钮_盘点模式" << QRect(104, 16, 80, 32) << "盘点模式";
-        QTest::addRow("record count") << "按钮_显示记录数" << QRect(14, 72, 80, 32) << "显示记录数";
-        QTest::addRow("battery") << "按钮_显示电量" << QRect(104, 72, 80, 32) << "显示电量";
-        QTest::addRow("manual") << "按钮_手动模式" << QRect(16, 128, 80, 32) << "手动模式";
-        QTest::addRow("continuous") << "按钮_连续模式" << QRect(106, 128, 80, 32) << "连续模式";
-        QTest::addRow("clear") << "按钮_清除数据" << QRect(16, 176, 80, 32) << "清除数据";
-        QTest::addRow("self-test") << "按钮_扫描测试" << QRect(16, 224, 80, 32) << "扫描测试";
-        QTest::addRow("what the code sets") << "标签_二维码说明" << QRect(289, 220, 207, 44) << "";
-        QTest::addRow("self-test verdict") << "标签_测试结果" << QRect(289, 268, 207, 156) << "";
-        QTest::addRow("write the voucher") << "图片框_命令_生成出库单" << QRect(6, 282, 100, 100) << "";
-        QTest::addRow("undo the last scan") << "图片框_命令_撤销" << QRect(106, 282, 100, 100) << "";
-        QTest::addRow("cancel") << "图片框_命令_取消" << QRect(206, 282, 100, 100) << "";
-        QTest::addRow("instructions") << "标签_使用说明" << QRect(8, 436, 810, 22) << "";
+        for (const Control& c : controlTable())
+            QTest::addRow("%s", c.tag) << c.name << c.caption;
     }
-    void controlsAreWhereTheWindowTableSays()
+    void controlsKeepTheWindowTablesArrangement()
     {
         QFETCH(QString, name);
-        QFETCH(QRect, geometry);
         QFETCH(QString, caption);
         QCOMPARE(m_window->objectName(), QStringLiteral("窗口_条码枪设置"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("条码枪设置"));
-        QCOMPARE(m_window->geometry().size(), QSize(826, 464));
+        QVERIFY(m_window->height() >= 464);
         auto* control = m_window->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
-        QCOMPARE(control->geometry(), geometry);
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             QCOMPARE(button->text(), caption);
             QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("分组框1"));
         }
+        QList<arrangement::Place> places;
+        for (const Control& c : controlTable())
+            places.append({c.name, c.design});
+        QCOMPARE(arrangement::broken(*m_window, places, name), QString());
     }
 
     void codeButtonShowsItsCommandCentredAndSharp_data()

@@ -8,6 +8,7 @@
 #include "shell/DataDirectories.h"
 #include "shell/Skin.h"
 #include "shell/Translations.h"
+#include "tests/support/Arrangement.h"
 #include "tests/support/ShellTestEnvironment.h"
 #include "ui/MessageBox.h"
 
@@ -26,6 +27,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+struct Control {
+    const char* tag;
+    QString name;
+    QRect design;
+    QString caption;
+};
+
+const QList<Control>& controlTable()
+{
+    static const QList<Control> table{
+        {"group", u"分组框1"_s, QRect(0, -1, 800, 97), u""_s},
+        {"warehouse label", u"标签_仓库"_s, QRect(3, 10, 72, 24), u"出库仓库"_s},
+        {"warehouse", u"组合框_仓库"_s, QRect(81, 10, 128, 20), u""_s},
+        {"handler label", u"标签_经手人"_s, QRect(215, 10, 72, 24), u"经手人"_s},
+        {"handler", u"组合框_经手人"_s, QRect(296, 10, 128, 20), u""_s},
+        {"date label", u"标签_出库日期"_s, QRect(3, 40, 72, 24), u"出库日期"_s},
+        {"date", u"日期框_盘点日期"_s, QRect(82, 40, 128, 24), u""_s},
+        {"category label", u"标签_出库类别"_s, QRect(215, 40, 72, 24), u"出库类别"_s},
+        {"category", u"组合框_出库类别"_s, QRect(296, 40, 128, 20), u""_s},
+        {"save", u"按钮_保存设置"_s, QRect(432, 13, 80, 32), u"保存设置"_s},
+        {"scanner", u"按钮_条码枪设置"_s, QRect(520, 13, 80, 32), u"条码枪设置"_s},
+        {"online", u"按钮_在线模式"_s, QRect(610, 13, 80, 32), u"在线模式"_s},
+        {"person labels", u"按钮_打印人员条码"_s, QRect(432, 56, 80, 32), u"打印人员条码"_s},
+        {"device labels", u"按钮_打印设备条码"_s, QRect(520, 56, 80, 32), u"打印设备条码"_s},
+        {"connection", u"按钮_数据库连接"_s, QRect(610, 56, 80, 32), u"数据库连接"_s},
+    };
+    return table;
+}
+
+} // namespace
+
 class StartWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -36,45 +70,38 @@ private slots:
     }
     void cleanup() { m_env.reset(); }
 
-    void controlsAreWhereTheWindowTableSays_data()
+    // The window's table: each control with its caption, and its place as
+    // the design has it at 1920x1080. Built from layouts, the window keeps
+    // that arrangement and every control at least its design size.
+    void controlsKeepTheWindowTablesArrangement_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("group") << "分组框1" << QRect(0, -1, 800, 97) << "";
-        QTest::addRow("warehouse label") << "标签_仓库" << QRect(3, 10, 72, 24) << "出库仓库";
-        QTest::addRow("warehouse") << "组合框_仓库" << QRect(81, 10, 128, 20) << "";
-        QTest::addRow("handler label") << "标签_经手人" << QRect(215, 10, 72, 24) << "经手人";
-        QTest::addRow("handler") << "组合框_经手人" << QRect(296, 10, 128, 20) << "";
-        QTest::addRow("date label") << "标签_出库日期" << QRect(3, 40, 72, 24) << "出库日期";
-        QTest::addRow("date") << "日期框_盘点日期" << QRect(82, 40, 128, 24) << "";
-        QTest::addRow("category label") << "标签_出库类别" << QRect(215, 40, 72, 24) << "出库类别";
-        QTest::addRow("category") << "组合框_出库类别" << QRect(296, 40, 128, 20) << "";
-        QTest::addRow("save") << "按钮_保存设置" << QRect(432, 13, 80, 32) << "保存设置";
-        QTest::addRow("scanner") << "按钮_条码枪设置" << QRect(520, 13, 80, 32) << "条码枪设置";
-        QTest::addRow("online") << "按钮_在线模式" << QRect(610, 13, 80, 32) << "在线模式";
-        QTest::addRow("person labels") << "按钮_打印人员条码" << QRect(432, 56, 80, 32) << "打印人员条码";
-        QTest::addRow("device labels") << "按钮_打印设备条码" << QRect(520, 56, 80, 32) << "打印设备条码";
-        QTest::addRow("connection") << "按钮_数据库连接" << QRect(610, 56, 80, 32) << "数据库连接";
+        for (const Control& c : controlTable())
+            QTest::addRow("%s", c.tag) << c.name << c.caption;
     }
-    void controlsAreWhereTheWindowTableSays()
+    void controlsKeepTheWindowTablesArrangement()
     {
         QFETCH(QString, name);
-        QFETCH(QRect, geometry);
         QFETCH(QString, caption);
         StartWindow w;
         QCOMPARE(w.objectName(), QStringLiteral("窗口_启动"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
-        QCOMPARE(w.geometry().size(), QSize(810, 134));
+        QVERIFY(w.width() >= 810 && w.height() >= 134);
         auto* control = w.findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
-        QCOMPARE(control->geometry(), geometry);
         if (auto* label = qobject_cast<QLabel*>(control))
             QCOMPARE(label->text(), caption);
         if (auto* button = qobject_cast<QPushButton*>(control))
             QCOMPARE(button->text(), caption);
         if (name != QStringLiteral("分组框1"))
             QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("分组框1"));
+        // Laid out at the size it opens with.
+        arrangement::layOut(w);
+        QList<arrangement::Place> places;
+        for (const Control& c : controlTable())
+            places.append({c.name, c.design});
+        QCOMPARE(arrangement::broken(w, places, name), QString());
     }
 
     // Every voucher takes the day it is written: the date box shows today
