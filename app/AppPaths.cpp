@@ -44,7 +44,7 @@ bool isInstalledDirectory(const QString& directory)
 
 QString chooseDirectory()
 {
-    const QString programDirectory = QCoreApplication::applicationDirPath();
+    QString programDirectory = QCoreApplication::applicationDirPath();
     if (!programDirectory.isEmpty() && !isInstalledDirectory(programDirectory) && isWritableDirectory(programDirectory))
         return programDirectory;
     QString userDirectory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

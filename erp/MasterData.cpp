@@ -179,7 +179,7 @@ QString stockOnHand(RecordSet& rs, const QString& warehouseHeaderValue, const QS
 {
     if (!rs.open(stockQuery(codePart(warehouseHeaderValue), inventoryCode)))
         return {};
-    const QString stock = stockText(rs);
+    QString stock = stockText(rs);
     rs.close();
     return stock;
 }

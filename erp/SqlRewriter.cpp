@@ -525,10 +525,9 @@ void rewriteConcatenation(Tokens& t)
             stack.back().plus.push_back(k);
             if (leftIsText(t, k) || rightIsText(t, k))
                 stack.back().text = true;
-        } else if (x.kind == Kind::Punct && !x.isPunct(QLatin1Char('.')) && !x.isPunct(QLatin1Char('*'))
-                   && !x.isPunct(QLatin1Char('/'))) {
-            finish(stack.back());
-        } else if (isKeyword(x)) {
+        } else if ((x.kind == Kind::Punct && !x.isPunct(QLatin1Char('.')) && !x.isPunct(QLatin1Char('*'))
+                    && !x.isPunct(QLatin1Char('/')))
+                   || isKeyword(x)) {
             finish(stack.back());
         }
     }
@@ -640,10 +639,8 @@ void rewriteTop(Tokens& t)
         for (int j = last + 1; j < int(t.size()); ++j) {
             if (t[j].isPunct(QLatin1Char('(')))
                 ++depth;
-            else if (t[j].isPunct(QLatin1Char(')')) && --depth < 0) {
-                end = j;
-                break;
-            } else if (depth == 0 && t[j].isPunct(QLatin1Char(';'))) {
+            else if ((t[j].isPunct(QLatin1Char(')')) && --depth < 0)
+                     || (depth == 0 && t[j].isPunct(QLatin1Char(';')))) {
                 end = j;
                 break;
             } else if (depth == 0 && isCompoundOperator(t[j])) {

@@ -53,7 +53,7 @@ QString visible(const QString& typed)
 
 ScanSelfTest::Verdict ScanSelfTest::finish()
 {
-    const Verdict verdict = judge(m_typed);
+    Verdict verdict = judge(m_typed);
     m_typed.clear();
     return verdict;
 }

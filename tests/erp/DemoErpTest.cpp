@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,15 +60,13 @@ protected:
     }
 };
 
-TEST_F(DemoErpGenerator, BuildsTheSameDatabasesEveryTimeAndQuickly)
+// How long a build takes is measured in bench/DemoErpBench.cpp.
+TEST_F(DemoErpGenerator, BuildsTheSameDatabasesEveryTime)
 {
     QTemporaryDir a;
     QTemporaryDir b;
-    QElapsedTimer timer;
-    timer.start();
     QString error;
     ASSERT_TRUE(demoerp::build(a.path(), &error)) << error.toStdString();
-    EXPECT_LT(timer.elapsed(), 3000);
     ASSERT_TRUE(demoerp::build(b.path() + QStringLiteral("/new/folder"), &error)) << error.toStdString();
     EXPECT_FALSE(digest(a.path()).isEmpty());
     EXPECT_EQ(digest(a.path()), digest(b.path() + QStringLiteral("/new/folder")));

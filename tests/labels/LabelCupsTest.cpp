@@ -3,7 +3,7 @@
 // without custom sizes) writing to devices the test reads back. The raw
 // printer output is turned back into a picture and checked as a label
 // printer would print it. Where cupsd cannot be started the test says why
-// and skips.
+// and skips (fails under CI).
 #include "app/Settings.h"
 #include "labels/LabelPicture.h"
 #include "labels/PersonLabelWindow.h"
@@ -11,6 +11,7 @@
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/LabelBoxes.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ServiceUnavailable.h"
 #include "tests/support/ShellTestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -96,7 +97,7 @@ private slots:
     {
         startQrModule();
         if (const QString why = m_cups.start(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+            QUILLMARK_SERVICE_UNAVAILABLE(u"the test's own cupsd: "_s + why);
         struct Queue {
             QString name, model;
             QStringList options;

@@ -16,6 +16,7 @@
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/LabelBoxes.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ServiceUnavailable.h"
 
 #include <QProcess>
 #include <QTest>
@@ -33,7 +34,7 @@ private slots:
         PrivateCups cups;
         const QString why = cups.start();
         if (!why.isEmpty())
-            QSKIP(qPrintable(why));
+            QUILLMARK_SERVICE_UNAVAILABLE(QStringLiteral("the test's own cupsd: ") + why);
         QVERIFY(cups.addQueue(QStringLiteral("Zpl203"), QStringLiteral("drv:///sample.drv/zebra.ppd")).isEmpty());
 
         // CUPS_SERVER (set by PrivateCups) reaches Wine's spooler through
@@ -46,7 +47,7 @@ private slots:
         QVERIFY(probe.waitForFinished(180000));
         const QByteArray said = probe.readAll();
         if (probe.exitCode() == 77)
-            QSKIP(said.constData());
+            QUILLMARK_SERVICE_UNAVAILABLE(QString::fromLocal8Bit(said));
         QVERIFY2(probe.exitCode() == 0, said.constData());
 
         FifoDevice* device = cups.device(QStringLiteral("Zpl203"));

@@ -6,7 +6,7 @@
 #   windows.quillmark_qr_tests   the module's tests, as Windows program
 #   QrCliOnWindows.*             quillmark-qr.exe against the Linux tool
 # Where Wine or the cross compiler is missing, the entries say so and are
-# skipped.
+# skipped; under CI (CI=true) they fail instead.
 option(QUILLMARK_WINDOWS_TESTS "Cross-build the QR module for Windows and test it under Wine" ON)
 if(NOT QUILLMARK_WINDOWS_TESTS)
   return()
@@ -20,7 +20,7 @@ find_program(QUILLMARK_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/win
 if(NOT QUILLMARK_MINGW_CXX)
   message(STATUS "Windows cross build: x86_64-w64-mingw32-g++-posix not found; its tests are skipped")
   add_test(NAME windows.cross_build COMMAND sh -c
-    "echo 'x86_64-w64-mingw32-g++-posix was not found: the Windows cross build is skipped (scripts/install-deps installs it).' >&2; exit 77")
+    "echo 'x86_64-w64-mingw32-g++-posix was not found: the Windows cross build is skipped (scripts/install-deps installs it).' >&2; case \"$CI\" in true|1) exit 1;; esac; exit 77")
   set_tests_properties(windows.cross_build PROPERTIES SKIP_RETURN_CODE 77)
   return()
 endif()

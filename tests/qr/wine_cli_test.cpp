@@ -3,6 +3,7 @@
 // same bytes and the same exit code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,8 +77,17 @@ private:
     }
 };
 
-#define SKIP_WITHOUT_WINE() \
-    if (m_wineUnavailable) GTEST_SKIP() << "Wine cannot start on this machine (see the test windows.wine_prefix)"
+// Under CI (CI=true) a missing Wine is a failure, not a skip.
+bool ci_run() {
+    const char* ci = std::getenv("CI");
+    return ci && (std::string(ci) == "true" || std::string(ci) == "1");
+}
+
+#define SKIP_WITHOUT_WINE()                                                                                           \
+    if (m_wineUnavailable) {                                                                                          \
+        if (ci_run()) FAIL() << "Wine cannot start on this machine under CI=true (see the test windows.wine_prefix)"; \
+        GTEST_SKIP() << "Wine cannot start on this machine (see the test windows.wine_prefix)";                       \
+    }
 
 }  // namespace
 

@@ -16,14 +16,19 @@ if(QUILLMARK_SQLITE_ODBC_DRIVER)
   file(WRITE ${QUILLMARK_ODBC_SQLITE_DIR}/odbcinst.ini
     "[SQL Server]\nDescription=SQLite ODBC driver under the SQL Server name\nDriver=${QUILLMARK_SQLITE_ODBC_DRIVER}\n")
 else()
+  # The tests then fail, and unixODBC's "Can't open lib" names what is missing.
   message(WARNING "SQLite ODBC driver not found (Debian: libsqliteodbc): ODBC tests will fail")
+  file(WRITE ${QUILLMARK_ODBC_SQLITE_DIR}/odbcinst.ini
+    "[SQL Server]\nDescription=missing\nDriver=/libsqlite3odbc.so-not-installed-run-scripts-install-deps\n")
 endif()
 if(QUILLMARK_FREETDS_ODBC_DRIVER)
   file(WRITE ${QUILLMARK_ODBC_FREETDS_DIR}/odbcinst.ini
     "[SQL Server]\nDescription=FreeTDS\nDriver=${QUILLMARK_FREETDS_ODBC_DRIVER}\nTDS_Version=7.4\n")
 else()
   message(WARNING "FreeTDS ODBC driver not found (Debian: tdsodbc): connection-failure tests will fail")
+  file(WRITE ${QUILLMARK_ODBC_FREETDS_DIR}/odbcinst.ini
+    "[SQL Server]\nDescription=missing\nDriver=/libtdsodbc.so-not-installed-run-scripts-install-deps\n")
 endif()
 
-set(QUILLMARK_ODBC_SQLITE_ENV "ODBCSYSINI=${QUILLMARK_ODBC_SQLITE_DIR};ODBCINSTINI=odbcinst.ini;ASAN_OPTIONS=detect_leaks=0")
-set(QUILLMARK_ODBC_FREETDS_ENV "ODBCSYSINI=${QUILLMARK_ODBC_FREETDS_DIR};ODBCINSTINI=odbcinst.ini;ASAN_OPTIONS=detect_leaks=0")
+set(QUILLMARK_ODBC_SQLITE_ENV "ODBCSYSINI=${QUILLMARK_ODBC_SQLITE_DIR};ODBCINSTINI=odbcinst.ini")
+set(QUILLMARK_ODBC_FREETDS_ENV "ODBCSYSINI=${QUILLMARK_ODBC_FREETDS_DIR};ODBCINSTINI=odbcinst.ini")

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
@@ -107,10 +106,10 @@ TEST_F(PromptSoundTest, APromptPlaysOnceToItsEndWithoutHoldingTheCaller)
     const double seconds = durationOf(prompts::kScanFailed);
     ASSERT_GT(seconds, 0.3);
 
-    QElapsedTimer timer;
-    timer.start();
     player.play(prompts::kScanFailed);
-    EXPECT_LT(timer.elapsed(), seconds * 1000); // returned before the sound could have ended
+    // play() returned with the sound not yet played through: it does not
+    // hold the window for the length of the prompt.
+    EXPECT_LT(player.playedMicroseconds(), qint64(seconds * 1e6) / 2);
     ASSERT_TRUE(waitFor([&] { return player.isPlaying(); }, 5000));
     ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }, 10000));
     // Played through once, not looped and not cut short.

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -78,18 +77,19 @@ TEST_F(WavPromptPlayerTest, LoadsWhatIsPlayableAndStaysSilentOnTheRest)
     EXPECT_TRUE(player.hasSound(prompts::kScanFailed));
 
     // Every prompt, an unknown name, and the same prompt again at once:
-    // nothing waits for the sound (the real one is about a second long),
-    // nothing is reported. (Qt's audio layer may say once per process that
-    // it found no sound server when the first prompt asks for the output.)
+    // nothing sounds and nothing is reported on a machine without output.
+    // (Qt's audio layer may say once per process that it found no sound
+    // server when the first prompt asks for the output.) That play() does
+    // not wait for a sound is shown with a real sound server in
+    // PromptSoundTest.cpp.
     player.play(prompts::kScanFailed);
     g_messages.clear();
-    QElapsedTimer timer;
-    timer.start();
     for (const QString& name :
          prompts::kAll + QStringList{QStringLiteral("nonsense.wav"), QString(), prompts::kScanFailed})
         player.play(name);
-    EXPECT_LT(timer.elapsed(), 500);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.playedMicroseconds(), 0);
     EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(u'\n').toStdString();
 }
 

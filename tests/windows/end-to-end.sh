@@ -176,7 +176,7 @@ if [ -x "$linux_quillmark" ]; then
   cp -r "$(dirname "$linux_quillmark")/wav" "$work/linux/" 2>/dev/null
   write_ini "$work/erp-linux" >"$work/linux/set.ini"
   start=$(now_ms)
-  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$work/linux/quillmark" >"$work/linux.log" 2>&1 &
+  QT_QPA_PLATFORM=xcb "$work/linux/quillmark" >"$work/linux.log" 2>&1 &
   pids+=($!)
   if timeout 120 xdotool search --sync --onlyvisible --name '^Quillmark$' >/dev/null; then
     linux_ms=$(( $(now_ms) - start ))
