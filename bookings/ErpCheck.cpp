@@ -595,8 +595,8 @@ private:
         if (lines.size() == 1)
             lines << lines.first();
         for (int i = 0; i < lines.size(); ++i) {
-            lines[i].number = QString::number(i + 1);
-            lines[i].quantity = QStringLiteral("1");
+            lines[i].number = i + 1;
+            lines[i].quantity = *Quantity::fromText(QStringLiteral("1"));
             lines[i].collector = QStringLiteral("上线检查");
         }
         return lines;
@@ -608,7 +608,10 @@ private:
     {
         if (!m_connection.beginTransaction())
             return QStringLiteral("无法开始事务：") + m_connection.lastError();
-        const QString maxima = voucher::maximaQuery(v);
+        QStringList bins;
+        for (const staging::Line& line : lines)
+            bins << line.binCode;
+        const QString maxima = voucher::maximaQuery(v, bins, ErpSession::accountNumber(m_values.accountSet));
         QString ids[3];
         if (!m_rs.open(maxima) || !m_rs.readText(QStringLiteral("ID"), ids[0])
             || !m_rs.readText(QStringLiteral("LineID"), ids[1]) || !m_rs.readText(QStringLiteral("PositionID"), ids[2]))

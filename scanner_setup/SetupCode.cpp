@@ -45,6 +45,8 @@ QList<SetupCode::Command> SetupCode::stationCommands()
         {QStringLiteral("图片框_命令_生成出库单"), QStringLiteral("生成出库单"), commandcodes::writeVoucher()},
         {QStringLiteral("图片框_命令_撤销"), QStringLiteral("撤销上一次扫码"), commandcodes::undoLastScan()},
         {QStringLiteral("图片框_命令_取消"), QStringLiteral("取消"), commandcodes::cancel()},
+        {QStringLiteral("图片框_命令_加一"), QStringLiteral("最后一行数量加1"), commandcodes::plusOne()},
+        {QStringLiteral("图片框_命令_减一"), QStringLiteral("最后一行数量减1"), commandcodes::minusOne()},
     };
 }
 

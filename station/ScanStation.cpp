@@ -246,22 +246,16 @@ bool ScanStation::search(const QString& keyword)
     m_searchItems.clear();
     m_searchNext = 0;
 
-    if (!(erp.isOpen() || erp.connectOnce()) || !masterdata::searchInventory(erp.记录集2, pattern, m_searchItems)) {
-        写日志(QStringLiteral("查询现存量失败 ") + masterdata::searchQuery(pattern));
+    // The items and the stock of each in one statement: one round trip, and
+    // the keyword scan over the items runs once however many items match.
+    m_searchStock.clear();
+    if (!(erp.isOpen() || erp.connectOnce())
+        || !masterdata::searchInventoryWithStock(erp.记录集2, warehouse, pattern, m_searchItems, m_searchStock)) {
+        写日志(QStringLiteral("查询现存量失败 ") + masterdata::searchWithStockQuery(warehouse, pattern));
         emit keywordFocusRequested();
         m_stock.showNote(QStringLiteral("没有查到相关记录"));
         finishSearch();
         return true;
-    }
-    erp.记录集2.close();
-    // The stock of every item found comes in one statement, so a search
-    // costs two round trips however many items it finds.
-    m_searchStock.clear();
-    if (!m_searchItems.isEmpty() && !masterdata::stockOnHandOfSearch(erp.记录集3, warehouse, pattern, m_searchStock)) {
-        写日志(QStringLiteral("查询现存量失败 ") + masterdata::searchStockQuery(warehouse, pattern));
-        m_searchStock.clear();
-        for (const masterdata::Inventory& item : std::as_const(m_searchItems))
-            m_searchStock.insert(item.存货编码.toUpper(), QString()); // unknown, shown empty
     }
     if (m_searchItems.isEmpty()) {
         prependPrompt(QStringLiteral("没有查到与关键字【") + keyword + QStringLiteral("】 相关的存货\r\n"));

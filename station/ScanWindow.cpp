@@ -5,6 +5,7 @@
 #include "erp/ErpSession.h"
 #include "station/CachedCellDelegate.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowFit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -169,6 +170,9 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
 
     resize(kWidth, kHeight);
     move(2, 2);
+    // On a smaller screen the window, title bar and frame included, fits
+    // the screen's free area (above the task bar); its layouts shrink.
+    windowfit::keepOnScreen(this);
     透明标签_时间->setText(QStringLiteral("2020-01-01 12:21:12"));
     时钟1->start();
     m_station.setUp();
@@ -432,14 +436,6 @@ int ScanWindow::exec()
     return QDialog::exec();
 }
 
-void ScanWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    fitScreen();
-    // Some window systems tell the frame's size only once it is shown.
-    QTimer::singleShot(0, this, &ScanWindow::fitScreen);
-}
-
 void ScanWindow::resizeEvent(QResizeEvent* event)
 {
     // The header column keeps its share of the design's width, never less
@@ -448,24 +444,6 @@ void ScanWindow::resizeEvent(QResizeEvent* event)
         header->setFixedWidth(std::clamp(width() * 304 / kWidth, 230, 304));
     QDialog::resizeEvent(event);
     fitColumns();
-}
-
-void ScanWindow::fitScreen()
-{
-    // The window, title bar and frame included, fits the screen's free area
-    // (above the task bar): its layouts shrink the panels, nothing scrolls.
-    QScreen* s = screen();
-    if (!s || isMaximized() || isFullScreen())
-        return;
-    const QRect available = s->availableGeometry();
-    const QRect frame = frameGeometry();
-    if (available.contains(frame))
-        return;
-    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
-    const QSize room = available.size().shrunkBy(margins);
-    resize(std::min(width(), room.width()), std::min(height(), room.height()));
-    move(available.topLeft());
 }
 
 void ScanWindow::fitColumns()

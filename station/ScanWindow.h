@@ -55,13 +55,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
     void buildControls();
-    void fitScreen();
     void fitColumns();
     void applyStyle();
     void showFields();

@@ -23,6 +23,7 @@
 #include "scanner_setup/ScannerSetupWindow.h"
 #include "shell/Skin.h"
 #include "shell/StartWindow.h"
+#include "station/ScanWindow.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/StationFixture.h"
 
@@ -73,9 +74,7 @@ void click(QWidget& window, const QString& button)
         b->click();
 }
 
-// The windows checked. The scanning station (ScanWindow, 窗口_在线扫码出库)
-// goes here too: {"station", [](StationFixture& f) { return
-// std::make_unique<ScanWindow>(*f.erp, &f.player); }, {}}.
+// The windows checked.
 const std::vector<WindowRow>& windowTable()
 {
     static const std::vector<WindowRow> rows{
@@ -89,6 +88,13 @@ const std::vector<WindowRow>& windowTable()
         {"scanner-setup", [](StationFixture&) { return std::make_unique<ScannerSetupWindow>(); },
          [](QWidget& w) { click(w, QStringLiteral("按钮_清除数据")); }},
         {"connection", [](StationFixture&) { return std::make_unique<ConnectionWindow>(); }, {}},
+        // The station with its lines and a long refusal on top of 信息.
+        {"station", [](StationFixture& f) { return std::make_unique<ScanWindow>(*f.erp, &f.player); },
+         [](QWidget& w) {
+             ScanStation& station = static_cast<ScanWindow&>(w).station();
+             for (const char* code : {"R10001", "SSB001", "QM-001", "M6-25", "QD-PC8-01", "DX-RVV-01"})
+                 station.handleScan(QString::fromUtf8(code));
+         }},
     };
     return rows;
 }
