@@ -20,7 +20,7 @@ find_program(QUILLMARK_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/win
 if(NOT QUILLMARK_MINGW_CXX)
   message(STATUS "Windows cross build: x86_64-w64-mingw32-g++-posix not found; its tests are skipped")
   add_test(NAME windows.cross_build COMMAND sh -c
-    "echo 'x86_64-w64-mingw32-g++-posix was not found: the Windows cross build is skipped (scripts/install-deps installs it).' >&2; exit 77")
+    "echo 'x86_64-w64-mingw32-g++-posix was not found: the Windows cross build is skipped (scripts/install-deps installs it).' >&2; [ \"$CI\" = true ] && exit 1; exit 77")
   set_tests_properties(windows.cross_build PROPERTIES SKIP_RETURN_CODE 77)
   return()
 endif()

@@ -19,12 +19,17 @@
 # quillmark.exe under Wine and of the Linux program on the same ERP.
 #
 #   end-to-end.sh WINE WORKDIR INSTALLER LINUX_QUILLMARK [ODBCSYSINI]
-# Exit 77 (skipped) when Wine, Xvfb or xdotool cannot run here.
+# Exit 77 (skipped) when Wine, Xvfb or xdotool cannot run here; under CI
+# (CI=true) that is a failure.
 set -uo pipefail
 wine="$1" work="$2" installer="$3" linux_quillmark="$4" odbc_ini="${5-}"
 wineserver="$(dirname "$wine")/wineserver"
 [ -x "$wineserver" ] || wineserver="$(dirname "$wine")/wineserver64"
-skip() { echo "end-to-end: $1; skipped." >&2; exit 77; }
+skip() {
+  [ "${CI-}" = true ] && { echo "end-to-end: FAILED: $1 (under CI nothing is skipped)" >&2; exit 1; }
+  echo "end-to-end: $1; skipped." >&2
+  exit 77
+}
 fail() { echo "end-to-end: FAILED: $1" >&2; exit 1; }
 [ -x "$wine" ] || skip "no Wine"
 command -v Xvfb >/dev/null || skip "no Xvfb"
