@@ -41,6 +41,9 @@ quillmark_windows_test(app_core_test gtest
 quillmark_windows_test(erp_sql_test gtest
   SOURCES erp/SqlRewriterTest.cpp erp/SqlTextTest.cpp
   LIBS quillmark_erp)
+quillmark_windows_test(erp_connection_failure_test gtest OWN_MAIN
+  SOURCES erp/ConnectionFailureTest.cpp
+  LIBS quillmark_erp Qt6::Core)
 quillmark_windows_test(station_logic_test gtest
   SOURCES station/StationLogicTest.cpp
   LIBS quillmark_station Qt6::Test)

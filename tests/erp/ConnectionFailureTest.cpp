@@ -52,6 +52,23 @@ TEST(OdbcDrivers, TheDriverManagerListsTheInstalledDrivers)
     EXPECT_EQ(odbcdrivers::newestSqlServerDriver(installed), u("ODBC Driver 18 for SQL Server"));
 }
 
+#ifdef Q_OS_WIN
+// On Windows the program connects with the newest driver it has, with what
+// that driver needs, and a missing driver is answered with Windows' steps.
+TEST(OdbcDrivers, WindowsConnectsWithTheNewestDriverItHas)
+{
+    EXPECT_EQ(odbcdrivers::chosen(), u("ODBC Driver 18 for SQL Server"));
+    EXPECT_EQ(ErpConnection::odbcConnectionString(u("srv\\U8"), u("sa"), u("p;w"), u("UFDATA_001_2021")),
+              u("DRIVER={ODBC Driver 18 for SQL Server};SERVER=srv\\U8;UID=sa;PWD={p;w};DATABASE=UFDATA_001_2021;"
+                "TrustServerCertificate=yes;"));
+    const QString advice = ConnectionSetup::failureReason(
+        u("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"), u("0"), {});
+    EXPECT_TRUE(advice.contains(u("ODBC Driver 18 for SQL Server")) && advice.contains(u("ODBC 数据源(64 位)")))
+        << advice.toStdString();
+    EXPECT_FALSE(advice.contains(u("odbcinst.ini"))) << advice.toStdString();
+}
+#endif
+
 TEST(ConnectionFailure, EachDriverTextIsToldByItsCause)
 {
     const struct {
@@ -125,9 +142,13 @@ TEST(ConnectionFailure, EmptyServerOrDatabaseNeverReachesADriver)
 
 int main(int argc, char** argv)
 {
-    // Before the driver manager first reads its configuration.
+    // Before the driver manager first reads its configuration. (Under Wine
+    // the host's driver manager reads the environment the test was started
+    // in, which names the same list.)
+#ifdef QUILLMARK_TEST_DRIVER_LIST
     qputenv("ODBCSYSINI", QUILLMARK_TEST_DRIVER_LIST);
     qputenv("ODBCINSTINI", "odbcinst.ini");
+#endif
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
