@@ -36,7 +36,8 @@ function(quillmark_windows_test name kind)
 endfunction()
 
 quillmark_windows_test(app_core_test gtest
-  SOURCES app/PasswordCipherTest.cpp app/OperationLogTest.cpp app/SettingsTest.cpp app/TextCodecTest.cpp
+  SOURCES app/InstanceLockTest.cpp app/PasswordCipherTest.cpp app/OperationLogTest.cpp app/SettingsTest.cpp
+          app/TextCodecTest.cpp
   LIBS quillmark_app Qt6::Core)
 quillmark_windows_test(erp_sql_test gtest
   SOURCES erp/SqlRewriterTest.cpp erp/SqlTextTest.cpp
