@@ -48,7 +48,8 @@ start() { # log name
   "$wine" "$inst/quillmark.exe" >"$work/$1.log" 2>&1 &
   pids+=($!)
 }
-stop() { "$wineserver" -k >/dev/null 2>&1; sleep 1; }
+# Killed with Wine's server, the program leaves its instance lock behind.
+stop() { "$wineserver" -k >/dev/null 2>&1; sleep 1; rm -f "$data/quillmark.lock"; }
 
 # Failures at start: the message box, then the connection window under it.
 failure() { # name server account-set
@@ -65,7 +66,8 @@ failure() { # name server account-set
   box="$(xdotool search --onlyvisible --name '^信息：$' | tail -n1)"
   [ -n "$box" ] && xdotool windowfocus --sync "$box" >/dev/null 2>&1
   xdotool key Return
-  sleep 3
+  timeout 20 xdotool search --sync --onlyvisible --name '^数据库连接配制$' >/dev/null
+  sleep 2
   shot "connection-$1-window"
   stop
 }
