@@ -35,11 +35,14 @@ InstanceLock::Result InstanceLock::acquire()
         if (m_lock.error() != QLockFile::LockFailedError)
             return Result::Unavailable;
         // The holder's process number is checked against the running
-        // processes; a leftover naming this very process looks alive.
+        // processes; a leftover naming this very process looks alive. (The
+        // host is compared ignoring case: on Windows the lock file names
+        // the computer in capitals, the host name is in small letters.)
         qint64 pid = 0;
         QString host, application;
         if (!heldHere().contains(m_path) && m_lock.getLockInfo(&pid, &host, &application)
-            && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName())
+            && pid == QCoreApplication::applicationPid()
+            && host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0)
             m_lock.removeStaleLockFile();
         if (!m_lock.tryLock(0))
             return m_lock.error() == QLockFile::LockFailedError ? Result::HeldByAnother : Result::Unavailable;
