@@ -42,16 +42,29 @@ bool isInstalledDirectory(const QString& directory)
     return false;
 }
 
+QString userDirectory()
+{
+    QString directory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (directory.isEmpty())
+        directory = QDir::homePath() + QStringLiteral("/.quillmark");
+    return directory;
+}
+
 QString chooseDirectory()
 {
-    QString programDirectory = QCoreApplication::applicationDirPath();
-    if (!programDirectory.isEmpty() && !isInstalledDirectory(programDirectory) && isWritableDirectory(programDirectory))
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    const bool installed = !programDirectory.isEmpty() && isInstalledDirectory(programDirectory);
+    if (!programDirectory.isEmpty() && !installed && isWritableDirectory(programDirectory))
         return programDirectory;
-    QString userDirectory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (userDirectory.isEmpty())
-        userDirectory = QDir::homePath() + QStringLiteral("/.quillmark");
-    QDir().mkpath(userDirectory);
-    return userDirectory;
+    // The installer makes the machine's folder with modify rights for every
+    // local user; one made otherwise (or not at all) that this user cannot
+    // write leaves the per-user folder, which at least keeps working.
+    const QString machine = machineDirectory();
+    if (installed && !machine.isEmpty() && QDir().mkpath(machine) && isWritableDirectory(machine))
+        return machine;
+    const QString user = userDirectory();
+    QDir().mkpath(user);
+    return user;
 }
 
 } // namespace
@@ -70,6 +83,54 @@ void setDataDirectory(const QString& directory)
     while (d.size() > 1 && (d.endsWith(u'/') || d.endsWith(u'\\')))
         d.chop(1);
     overrideDirectory() = d;
+}
+
+QString machineDirectory()
+{
+#ifdef Q_OS_WIN
+    QString root = qEnvironmentVariable("ProgramData");
+    if (root.isEmpty())
+        root = qEnvironmentVariable("ALLUSERSPROFILE");
+    if (root.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir::fromNativeSeparators(root)) + QStringLiteral("/Quillmark");
+#else
+    return {};
+#endif
+}
+
+QString moveEarlierSettings()
+{
+    const QString machine = machineDirectory();
+    if (machine.isEmpty()
+        || QDir::cleanPath(dataDirectory()).compare(QDir::cleanPath(machine), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString earlier = userDirectory() + QStringLiteral("/set.ini");
+    const QString now = settingsFile();
+    if (QFileInfo::exists(now) || !QFileInfo(earlier).isFile())
+        return {};
+    const QString from = QDir::toNativeSeparators(earlier);
+    const QString to = QDir::toNativeSeparators(now);
+    // Written anew rather than copied, so that the file takes the folder's
+    // rights (every local user may change it) and not the old file's.
+    QFile source(earlier);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("未能把此前的设置 %1 移到 %2：%3").arg(from, to, source.errorString());
+    const QByteArray bytes = source.readAll();
+    source.close();
+    QFile target(now);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly) || target.write(bytes) != bytes.size()
+        || !target.flush()) {
+        const QString why = target.errorString();
+        target.close();
+        target.remove();
+        return QStringLiteral("未能把此前的设置 %1 移到 %2：%3").arg(from, to, why);
+    }
+    target.close();
+    if (!QFile::remove(earlier))
+        return QStringLiteral("此前的设置 %1 已复制到 %2（本机所有用户共用），原文件未能删除，不再使用")
+            .arg(from, to);
+    return QStringLiteral("此前的设置 %1 已移到 %2（本机所有用户共用）").arg(from, to);
 }
 
 QString path(const QString& relative)

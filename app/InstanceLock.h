@@ -4,7 +4,8 @@
 // so the second one stops before it touches anything. The lock is a file in
 // the data directory that names the process holding it; a copy that crashed
 // leaves it behind, and the next start finds that process gone and takes
-// the lock over.
+// the lock over; also when the next start happens to get the crashed
+// copy's process number.
 #include <QLockFile>
 #include <QString>
 
@@ -12,6 +13,9 @@ class InstanceLock {
 public:
     // directory: the data directory (set.ini, syslog/).
     explicit InstanceLock(const QString& directory);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     enum class Result {
         Acquired, // this copy runs
@@ -24,5 +28,7 @@ public:
     static constexpr const char* kFileName = "quillmark.lock";
 
 private:
+    QString m_path;
     QLockFile m_lock;
+    bool m_held = false;
 };

@@ -47,12 +47,31 @@ public:
     // Why the last listing or test failed, as the driver said it ("" after
     // one that worked).
     const QString& lastFailure() const { return m_lastFailure; }
+    // The driver's native error number(s) of that failure ("" if none).
+    const QString& lastFailureCode() const { return m_lastFailureCode; }
 
-    // The reason to show for a driver's failure text: when no ODBC driver is
-    // registered as "SQL Server" (or its library is missing) exactly that,
-    // with the odbcinst.ini lines that register FreeTDS under that name;
-    // otherwise the driver's own words.
-    static QString failureReason(const QString& driverText);
+    // Why a listing, test or connection failed, told from the driver's text
+    // and native error number, whatever the driver (Windows' own, Microsoft's
+    // ODBC Driver 17/18, Native Client, FreeTDS, the embedded engine).
+    enum class Cause {
+        NoServer, // the server value is empty: no driver was asked
+        NoAccountSet, // the account set is empty: no driver was asked
+        DriverMissing, // no SQL Server ODBC driver is installed
+        ServerNotFound, // no such host, nothing listening, instance unknown
+        LoginRefused, // wrong login or password
+        DatabaseMissing, // no such account set, or the login may not open it
+        Timeout, // no answer within the login timeout
+        Other,
+    };
+    static Cause causeOf(const QString& driverText, const QString& nativeCode = QString());
+
+    // The reason to show, in Chinese, by its cause, naming the server (and
+    // the account set and login where they matter) that was tried. When no
+    // driver is there, what to install: Windows' steps on Windows, the
+    // odbcinst.ini lines that register FreeTDS as "SQL Server" elsewhere.
+    // The driver's own words appear only for a cause not known here; they
+    // always go to the log (the callers write them there).
+    static QString failureReason(const QString& driverText, const QString& nativeCode, const Values& tried);
     static bool isDriverMissing(const QString& driverText);
     static const QString kOdbcinstLines;
 
@@ -74,4 +93,5 @@ public:
 private:
     static Values& tested();
     QString m_lastFailure;
+    QString m_lastFailureCode;
 };

@@ -1,6 +1,7 @@
 #include "erp/ErpConnection.h"
 
 #include "app/AppPaths.h"
+#include "erp/OdbcDrivers.h"
 #include "erp/SqlRewriter.h"
 #include "erp/SqlText.h"
 
@@ -23,6 +24,8 @@
 #include <sqlext.h>
 
 const QString ErpConnection::kEmbeddedPrefix = QStringLiteral("sqlite:");
+const QString ErpConnection::kNoServer = QStringLiteral("no server given");
+const QString ErpConnection::kNoDatabase = QStringLiteral("no database given");
 const QString ErpConnection::kBeginText = QStringLiteral("BEGIN TRANSACTION");
 const QString ErpConnection::kCommitText = QStringLiteral("COMMIT TRANSACTION");
 const QString ErpConnection::kRollbackText = QStringLiteral("ROLLBACK TRANSACTION");
@@ -90,9 +93,14 @@ QString ErpConnection::odbcValue(const QString& value)
 QString ErpConnection::odbcConnectionString(const QString& server, const QString& login, const QString& password,
                                             const QString& database)
 {
-    return QStringLiteral("DRIVER=SQL Server;SERVER=") + odbcValue(server) + QStringLiteral(";UID=") + odbcValue(login)
-        + QStringLiteral(";PWD=") + odbcValue(password) + QStringLiteral(";DATABASE=") + odbcValue(database)
-        + QStringLiteral(";");
+    // "SQL Server" stands as earlier versions wrote it; other driver names
+    // go in braces, as their makers write them.
+    const QString driver = odbcdrivers::chosen();
+    const QString driverText = driver == odbcdrivers::kDefault ? driver : QLatin1Char('{') + driver + QLatin1Char('}');
+    return QStringLiteral("DRIVER=") + driverText + QStringLiteral(";SERVER=") + odbcValue(server)
+        + QStringLiteral(";UID=") + odbcValue(login) + QStringLiteral(";PWD=") + odbcValue(password)
+        + QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";")
+        + odbcdrivers::extraAttributes(driver);
 }
 
 void ErpConnection::setEmbeddedBusyTimeout(int milliseconds)
@@ -119,6 +127,13 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
     close();
     m_lastError.clear();
     m_lastCode.clear();
+    // An empty server or database is never handed to a driver: some take
+    // it for a default (a local server, a file named after the whole
+    // connection string) and would connect somewhere nobody chose.
+    if (server.trimmed().isEmpty())
+        return fail(kNoServer);
+    if (database.trimmed().isEmpty())
+        return fail(kNoDatabase);
     const bool opened = server.startsWith(kEmbeddedPrefix) ? openEmbedded(server.mid(kEmbeddedPrefix.size()), database)
                                                            : openOdbc(server, login, password, database);
     if (!opened)
@@ -196,8 +211,10 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
     // for as long as the network stack takes to give up.
     m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
     m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!m_db.open())
+    if (!m_db.open()) {
+        m_lastCode = m_db.lastError().nativeErrorCode();
         return fail(m_db.lastError().text());
+    }
     if (odbcDbmsName(m_db).startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
         m_sqlite = true;
         // The account set's neighbours master.db and UFSystem.db, when the

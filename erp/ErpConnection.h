@@ -155,6 +155,10 @@ public:
     void clearTrace() { m_trace.clear(); }
 
     static const QString kEmbeddedPrefix; // "sqlite:"
+    // lastError() of an open refused before any driver saw it: the server,
+    // or the database, was empty.
+    static const QString kNoServer;
+    static const QString kNoDatabase;
 
     // How long the embedded engine waits for a lock another connection
     // holds before a statement fails (5 s); connections opened afterwards
@@ -163,7 +167,8 @@ public:
     static constexpr int kEmbeddedBusyTimeoutMilliseconds = 5000;
     static constexpr int kLoginTimeoutSeconds = 5;
 
-    // "DRIVER=SQL Server;SERVER=…;UID=…;PWD=…;DATABASE=…;"
+    // "DRIVER=SQL Server;SERVER=…;UID=…;PWD=…;DATABASE=…;" with the driver
+    // odbcdrivers::chosen() and the attributes that driver needs.
     static QString odbcConnectionString(const QString& server, const QString& login, const QString& password,
                                         const QString& database);
     // A value as it stands in a connection string: in braces (with "}"

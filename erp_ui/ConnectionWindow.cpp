@@ -2,6 +2,7 @@
 
 #include "app/OperationLog.h"
 #include "bookings/ErpCheck.h"
+#include "erp/OdbcDrivers.h"
 #include "ui/DropDownList.h"
 #include "ui/MessageBox.h"
 
@@ -79,26 +80,42 @@ void ConnectionWindow::填充设置()
     编辑框_服务器->setText(v.server);
     编辑框_用户名->setText(v.login);
     编辑框_密码->setText(v.password);
-    // The stored name shows as the list's text while no item is selected.
+    // The stored account set is the chosen one, as it shows: 测试 and 应用
+    // take it without the list being opened again.
     m_storedAccountSet = v.accountSet;
-    组合框_账套列表->setPlaceholderText(v.accountSet);
-    组合框_账套列表->setCurrentIndex(-1);
+    组合框_账套列表->clear();
+    if (!v.accountSet.isEmpty())
+        组合框_账套列表->addItem(v.accountSet);
+    组合框_账套列表->setCurrentIndex(组合框_账套列表->count() > 0 ? 0 : -1);
 }
 
 void ConnectionWindow::列出账套()
 {
-    QStringList names;
-    if (!m_setup.listAccountSets(编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(), names)) {
-        showFailure(QStringLiteral("获取账套失败，请检查数据库连接配制"), m_setup.lastFailure());
+    if (编辑框_服务器->text().trimmed().isEmpty()) {
+        msgbox::show(QStringLiteral("信息不完整请重新录入：请填写“服务器”"), msgbox::Icon::Question,
+                     msgbox::kDefaultCaption, this);
         return;
     }
+    QStringList names;
+    if (!m_setup.listAccountSets(编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(), names)) {
+        showFailure(QStringLiteral("获取账套失败，请检查数据库连接配制"), QString());
+        return;
+    }
+    // The chosen account set stays chosen when the server still has it.
+    const QString chosen = 组合框_账套列表->currentText();
     组合框_账套列表->clear();
     组合框_账套列表->addItems(names);
-    组合框_账套列表->setCurrentIndex(-1);
+    组合框_账套列表->setCurrentIndex(names.indexOf(chosen));
 }
 
 void ConnectionWindow::测试()
 {
+    if (编辑框_服务器->text().trimmed().isEmpty()) {
+        msgbox::show(QStringLiteral("信息不完整请重新录入：请填写“服务器”"), msgbox::Icon::Question,
+                     msgbox::kDefaultCaption, this);
+        编辑框_服务器->setFocus();
+        return;
+    }
     if (组合框_账套列表->currentIndex() < 0) {
         msgbox::show(QStringLiteral("请指定账套：请在“U8账套”列表中选择要连接的账套"), msgbox::Icon::None,
                      msgbox::kDefaultCaption, this);
@@ -112,9 +129,12 @@ void ConnectionWindow::测试()
                      组合框_账套列表->currentText())) {
         // The fields stay editable: a typo seen after the test can still be
         // mended (Apply then asks for a new test).
+        if (!编辑框_服务器->text().trimmed().startsWith(ErpConnection::kEmbeddedPrefix))
+            写日志(QStringLiteral("测试连接成功：服务器【%1】，账套【%2】，ODBC 驱动程序【%3】")
+                       .arg(编辑框_服务器->text().trimmed(), 组合框_账套列表->currentText(), odbcdrivers::chosen()));
         msgbox::show(QStringLiteral("测试连接成功！"), msgbox::Icon::None, msgbox::kDefaultCaption, this);
     } else {
-        showFailure(QStringLiteral("测试连接操失败！请检查相关配制"), m_setup.lastFailure());
+        showFailure(QStringLiteral("测试连接操失败！请检查相关配制"), 组合框_账套列表->currentText());
     }
 }
 
@@ -136,11 +156,13 @@ bool ConnectionWindow::refused(const QString& accountSet)
     return true;
 }
 
-void ConnectionWindow::showFailure(const QString& message, const QString& driverText)
+void ConnectionWindow::showFailure(const QString& message, const QString& accountSet)
 {
-    写日志(message + QStringLiteral("：") + driverText.trimmed());
-    msgbox::show(message + QStringLiteral("\n") + ConnectionSetup::failureReason(driverText), msgbox::Icon::None,
-                 msgbox::kDefaultCaption, this);
+    const QString reason = ConnectionSetup::failureReason(
+        m_setup.lastFailure(), m_setup.lastFailureCode(),
+        {编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(), accountSet});
+    写日志(message + QStringLiteral("：") + reason + QStringLiteral("；驱动程序原文：") + m_setup.lastFailure().trimmed());
+    msgbox::show(message + QStringLiteral("\n") + reason, msgbox::Icon::None, msgbox::kDefaultCaption, this);
 }
 
 void ConnectionWindow::应用()

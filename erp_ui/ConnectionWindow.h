@@ -5,7 +5,10 @@
 // missing, after every failed connection attempt, and from the start
 // window's 数据库连接 button. It cannot dead-end: the fields stay editable
 // after a test, an empty password is valid, every refusal names its field,
-// and a failed connection shows (and logs) the driver's reason.
+// and a failed connection is told by its cause naming the server (the
+// driver's own words go to the log). It opens with the stored settings, the
+// password masked and the stored account set chosen, so that 测试 works at
+// once after a failed start.
 #include "erp/ConnectionSetup.h"
 
 #include <QDialog>
@@ -38,8 +41,9 @@ private:
     QString selectedAccountSet() const;
     // Shows why a typed value cannot be stored, if one cannot.
     bool refused(const QString& accountSet);
-    // Shows a failed listing or test with the driver's reason, and logs it.
-    void showFailure(const QString& message, const QString& driverText);
+    // Shows the last failed listing or test by its cause, naming the server
+    // (and accountSet), and logs it with the driver's own words.
+    void showFailure(const QString& message, const QString& accountSet);
 
     ConnectionSetup m_setup;
     QString m_storedAccountSet;

@@ -2,6 +2,8 @@
 #include "app/AppPaths.h"
 #include "app/InstanceLock.h"
 #include "shell/CheckErpCommand.h"
+#include "app/OperationLog.h"
+#include "shell/DataDirectories.h"
 #include "shell/QrFatalReport.h"
 #include "shell/StartWindow.h"
 #include "shell/Translations.h"
@@ -30,6 +32,10 @@ int run(int& argc, char* argv[])
         msgbox::show(QStringLiteral("Quillmark 已经在运行，请使用已打开的窗口"));
         return 0;
     }
+    // An upgrade from a version that kept set.ini per Windows user: the
+    // file moves to the machine's folder once, before anything reads it.
+    if (const QString moved = apppaths::moveEarlierSettings(); !moved.isEmpty() && datadirectories::prepareAndOpenLog())
+        写日志(moved);
 
     // 1. The QR module's shared objects exist before any window; its
     //    failures end the program through one error box, and main returns.

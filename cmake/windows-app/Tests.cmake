@@ -36,11 +36,15 @@ function(quillmark_windows_test name kind)
 endfunction()
 
 quillmark_windows_test(app_core_test gtest
-  SOURCES app/PasswordCipherTest.cpp app/OperationLogTest.cpp app/SettingsTest.cpp app/TextCodecTest.cpp
+  SOURCES app/InstanceLockTest.cpp app/PasswordCipherTest.cpp app/OperationLogTest.cpp app/SettingsTest.cpp
+          app/TextCodecTest.cpp
   LIBS quillmark_app Qt6::Core)
 quillmark_windows_test(erp_sql_test gtest
   SOURCES erp/SqlRewriterTest.cpp erp/SqlTextTest.cpp
   LIBS quillmark_erp)
+quillmark_windows_test(erp_connection_failure_test gtest OWN_MAIN
+  SOURCES erp/ConnectionFailureTest.cpp
+  LIBS quillmark_erp Qt6::Core)
 quillmark_windows_test(station_logic_test gtest
   SOURCES station/StationLogicTest.cpp
   LIBS quillmark_station quillmark_demo_erp Qt6::Sql Qt6::Test)

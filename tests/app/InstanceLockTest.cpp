@@ -3,6 +3,7 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,32 @@ TEST(InstanceLock, OneCopyPerDataDirectory)
     first.reset(); // the first copy ends
     InstanceLock third(dir.path());
     EXPECT_EQ(third.acquire(), InstanceLock::Result::Acquired);
+}
+
+// A lock left by an earlier copy whose process number this copy now has
+// (Windows hands out numbers again after a restart; Wine's are small and
+// repeat after every restart of its server) is that copy's, not a running
+// one's: taken over. A lock this process holds itself still counts.
+TEST(InstanceLock, ALockNamingThisProcessFromAnEarlierRunIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QLatin1String(InstanceLock::kFileName));
+    QByteArray leftover;
+    {
+        QLockFile earlier(file);
+        ASSERT_TRUE(earlier.tryLock(0));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        leftover = f.readAll(); // this process's number, name and host
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(leftover), leftover.size());
+    f.close();
+    InstanceLock next(dir.path());
+    EXPECT_EQ(next.acquire(), InstanceLock::Result::Acquired);
+    InstanceLock again(dir.path());
+    EXPECT_EQ(again.acquire(), InstanceLock::Result::HeldByAnother);
 }
 
 #ifdef Q_OS_UNIX

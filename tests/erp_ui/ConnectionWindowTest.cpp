@@ -152,10 +152,13 @@ private slots:
         ConnectionWindow w;
         QCOMPARE(child<QLineEdit>(&w, "编辑框_服务器")->text(), QStringLiteral("srv"));
         QCOMPARE(child<QLineEdit>(&w, "编辑框_用户名")->text(), QStringLiteral("u8"));
+        // The password is there, masked.
         QCOMPARE(child<QLineEdit>(&w, "编辑框_密码")->text(), QStringLiteral("p;w"));
+        QCOMPARE(child<QLineEdit>(&w, "编辑框_密码")->echoMode(), QLineEdit::Password);
+        // The account set shown is the one chosen.
         auto* list = child<QComboBox>(&w, "组合框_账套列表");
-        QCOMPARE(list->placeholderText(), QStringLiteral("UFDATA_9"));
-        QCOMPARE(list->currentIndex(), -1);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->currentText(), QStringLiteral("UFDATA_9"));
     }
 
     void listsOnlyAccountSetsWhenTheListOpens()
@@ -180,21 +183,44 @@ private slots:
         // With the driver's reason, also in the log.
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().text.startsWith(
-                     QStringLiteral("获取账套失败，请检查数据库连接配制\n原因（驱动程序原文）：")),
+                     QStringLiteral("获取账套失败，请检查数据库连接配制\n找不到服务器【127.0.0.1,1】")),
                  qPrintable(m_messages.first().text));
-        QVERIFY(m_messages.first().text.size() > 40);
+        QVERIFY2(!m_messages.first().text.contains(QStringLiteral("FreeTDS")), qPrintable(m_messages.first().text));
         QCOMPARE(m_messages.first().icon, msgbox::Icon::None);
         QCOMPARE(list->count(), 2);
+
+        // A chosen account set the server still has stays chosen.
+        child<QLineEdit>(&w, "编辑框_服务器")->setText(erp.server());
+        list->setCurrentIndex(1);
+        list->showPopup();
+        list->hidePopup();
+        QCOMPARE(list->currentText(), QStringLiteral("UFDATA_001_2021"));
     }
 
     void testNeedsASelectedAccountSet()
     {
-        storeSettings(kDeadServer, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("UFDATA_001_2021"));
+        storeSettings(kDeadServer, QStringLiteral("sa"), QStringLiteral("pw"), QString());
         ConnectionWindow w;
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("请指定账套：请在“U8账套”列表中选择要连接的账套")});
         QVERIFY(!ConnectionSetup::测试通过());
         QVERIFY(child<QPushButton>(&w, "按钮_测试")->isEnabled());
+    }
+
+    // After a failed start the window shows what set.ini holds, and 测试
+    // takes exactly that: the account set shown and the masked password.
+    void testTakesTheStoredSettingsAsShown()
+    {
+        ErpFixture erp;
+        storeSettings(erp.server(), QStringLiteral("sa"), QStringLiteral("pw"), ErpFixture::kAccountSet);
+        ConnectionWindow w;
+        QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
+        QCOMPARE(texts(), QStringList{QStringLiteral("测试连接成功！")});
+        // A missing server is named before any driver is asked.
+        m_messages.clear();
+        child<QLineEdit>(&w, "编辑框_服务器")->clear();
+        QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
+        QCOMPARE(texts(), QStringList{QStringLiteral("信息不完整请重新录入：请填写“服务器”")});
     }
 
     void failedAndPassedTests()
@@ -214,7 +240,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 10000, "an unreachable server must not freeze the window");
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().text.startsWith(
-                     QStringLiteral("测试连接操失败！请检查相关配制\n原因（驱动程序原文）：")),
+                     QStringLiteral("测试连接操失败！请检查相关配制\n找不到服务器【127.0.0.1,1】")),
                  qPrintable(m_messages.first().text));
         QVERIFY(!ConnectionSetup::测试通过());
         QVERIFY(child<QGroupBox>(&w, "分组框1")->isEnabled());
@@ -479,7 +505,7 @@ private slots:
         QVERIFY(erpui::connectSession(session, nullptr));
         QVERIFY(session.isOpen());
         QCOMPARE(windows, 2);
-        const QString failed = QStringLiteral("连接U8账套失败，请重新配制数据库连接信息\n原因（驱动程序原文）：");
+        const QString failed = QStringLiteral("连接U8账套失败，请重新配制数据库连接信息\n找不到服务器【127.0.0.1,1】");
         QCOMPARE(m_messages.size(), 2);
         for (const QString& text : texts())
             QVERIFY2(text.startsWith(failed) && text.size() > failed.size() + 5, qPrintable(text));
@@ -493,6 +519,49 @@ private slots:
         QVERIFY(!session.isOpen());
     }
 
+    // A set.ini without server or account set (unreadable, or cut short):
+    // no driver sees the empty connection, and the message names the key.
+    // Run by its own ctest entry with the SQLite ODBC driver registered as
+    // "SQL Server", which would make a file named after the connection
+    // string.
+    void anEmptyServerOrAccountSetNeverReachesTheDriver_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("accountSet");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("server") << QString() << QString() << QStringLiteral("“服务器”是空的");
+        QTest::newRow("account set") << QStringLiteral("localhost") << QString() << QStringLiteral("“账套”是空的");
+    }
+    void anEmptyServerOrAccountSetNeverReachesTheDriver()
+    {
+        if (qEnvironmentVariableIsEmpty("QUILLMARK_SQLITE_AS_SQL_SERVER"))
+            QSKIP("run by erp_connection_window_empty_keys");
+        QFETCH(QString, server);
+        QFETCH(QString, accountSet);
+        QFETCH(QString, named);
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        storeSettings(server, QStringLiteral("sa"), QStringLiteral("pw"), accountSet);
+        ErpFixture erp;
+        bool windowOpened = false;
+        whenWindowShows([&](QDialog* w) {
+            windowOpened = true;
+            // The clerk mends the settings and closes the window.
+            storeSettings(erp.server(), QStringLiteral("sa"), QStringLiteral("pw"), ErpFixture::kAccountSet);
+            w->reject();
+        });
+        ErpSession session;
+        QVERIFY(erpui::connectSession(session, nullptr));
+        QDir::setCurrent(before);
+        for (const QString& folder : {work.path(), m_data.path(), QCoreApplication::applicationDirPath()})
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                QVERIFY2(!name.contains(QStringLiteral("DRIVER=")), qPrintable(folder + u'/' + name));
+        QVERIFY(windowOpened);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().text.contains(named), qPrintable(m_messages.first().text));
+    }
+
     // In a process of its own: the real ending of the program.
     void cancelAfterAFailedConnectExitsWithCodeZero()
     {
@@ -504,7 +573,7 @@ private slots:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY2(
-            out.startsWith(QStringLiteral("message: 连接U8账套失败，请重新配制数据库连接信息\n原因（驱动程序原文）：")),
+            out.startsWith(QStringLiteral("message: 连接U8账套失败，请重新配制数据库连接信息\n找不到服务器【127.0.0.1,1】")),
             qPrintable(out));
         QVERIFY2(out.endsWith(QStringLiteral("\nwindow: 窗口_数据库连接配制\n")), qPrintable(out));
     }

@@ -11,6 +11,7 @@
 #include "tests/support/LabelBoxes.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -21,6 +22,18 @@ int main(int argc, char** argv)
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: label_print_probe PRINTER JOB-NUMBER NAME\n");
         return 2;
+    }
+    // At a display scaling the test asks for (QUILLMARK_EXPECT_DPI), the
+    // probe first shows that the screen really has it: the label must not
+    // change size with it.
+    const QByteArray expectDpi = qgetenv("QUILLMARK_EXPECT_DPI");
+    const int screenDpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                 * QGuiApplication::primaryScreen()->devicePixelRatio());
+    std::printf("screen: %d dpi (device pixel ratio %.2f)\n", screenDpi,
+                QGuiApplication::primaryScreen()->devicePixelRatio());
+    if (!expectDpi.isEmpty() && screenDpi != expectDpi.toInt()) {
+        std::printf("the screen has %d dpi, not %s\n", screenDpi, expectDpi.constData());
+        return 1;
     }
     qr::初始化二维码模块();
     std::printf("printers: %s\n", qPrintable(LabelPrinter::systemPrinterNames().join(QLatin1Char('|'))));

@@ -3,28 +3,37 @@
 #  1. the installer installs silently (/S) into a Wine prefix of its own;
 #  2. the installed quillmark-demo-erp.exe makes the demo ERP;
 #  3. the installed quillmark.exe starts under Xvfb with the Windows
-#     platform plugin on that ERP (set.ini in the user's data folder);
+#     platform plugin on that ERP, with the set.ini an earlier version left
+#     in the user's data folder: the program moves it to the PC's folder
+#     %ProgramData%\Quillmark (which the installer made) and logs that;
 #  4. the online mode is opened, and a badge and two materials are typed
 #     into the real window as a scanner types them (keys, then Enter),
 #     then the write-voucher command code twice (the first shows what will
 #     be written, the second writes);
 #  5. the account set holds the voucher and its two lines (sqlite3 from
-#     here), and set.ini and syslog/yxlog.txt are in the user's data folder,
-#     in GBK;
+#     here), and set.ini and syslog/yxlog.txt are in %ProgramData%\Quillmark,
+#     in GBK, where every Windows user of the PC reads them;
 #  6. the same over ODBC: quillmark.exe connects through the driver named
 #     "SQL Server", which Wine's odbc32 finds in the host's unixODBC (the
 #     SQLite ODBC driver registered under that name), and writes a voucher
-#     into a copy of the account set.
+#     into a copy of the account set;
+#  7. an upgrade (the installer run again, silently) keeps set.ini as it
+#     is, and Apps & features has the version.
 # It also times the start-up (until the start window is on screen) of
 # quillmark.exe under Wine and of the Linux program on the same ERP.
 #
 #   end-to-end.sh WINE WORKDIR INSTALLER LINUX_QUILLMARK [ODBCSYSINI]
-# Exit 77 (skipped) when Wine, Xvfb or xdotool cannot run here.
+# Exit 77 (skipped) when Wine, Xvfb or xdotool cannot run here; under CI
+# (CI=true) that is a failure.
 set -uo pipefail
 wine="$1" work="$2" installer="$3" linux_quillmark="$4" odbc_ini="${5-}"
 wineserver="$(dirname "$wine")/wineserver"
 [ -x "$wineserver" ] || wineserver="$(dirname "$wine")/wineserver64"
-skip() { echo "end-to-end: $1; skipped." >&2; exit 77; }
+skip() {
+  [ "${CI-}" = true ] && { echo "end-to-end: FAILED: $1 (under CI nothing is skipped)" >&2; exit 1; }
+  echo "end-to-end: $1; skipped." >&2
+  exit 77
+}
 fail() { echo "end-to-end: FAILED: $1" >&2; exit 1; }
 [ -x "$wine" ] || skip "no Wine"
 command -v Xvfb >/dev/null || skip "no Xvfb"
@@ -77,17 +86,21 @@ erp="$WINEPREFIX/drive_c/quillmark-erp"
 [ -f "$erp/UFDATA_001_2021.db" ] || fail "no account set made"
 cp -r "$erp" "$work/erp-linux"
 
-# 3. set.ini in the user's data folder: the program directory is not
-#    where an installed program keeps it.
+# 3. set.ini where an earlier version kept it, in the user's data folder;
+#    the installed program keeps it for the whole PC in %ProgramData%.
 local_app="$("$wine" cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')"
-data="$("$wine" winepath -u "$local_app\\Quillmark\\Quillmark" 2>/dev/null)"
-[ -n "$data" ] || fail "no user data folder"
-mkdir -p "$data"
+old_data="$("$wine" winepath -u "$local_app\\Quillmark\\Quillmark" 2>/dev/null)"
+program_data="$("$wine" cmd /c 'echo %ProgramData%' 2>/dev/null | tr -d '\r')"
+data="$("$wine" winepath -u "$program_data\\Quillmark" 2>/dev/null)"
+[ -n "$old_data" ] && [ -n "$data" ] || fail "no data folders"
+[ -d "$data" ] || fail "the installer did not make $program_data\\Quillmark"
+mkdir -p "$old_data"
 write_ini() { # server folder
   printf '[连接配制]\r\n服务器=sqlite:%s\r\n用户名=sa\r\n账套=UFDATA_001_2021\r\n密码=%s\r\n[材料出库单表头]\r\n仓库=02|五金仓\r\n经手人=0001|王洋国\r\n出库类别=202|生产领料\r\n' \
     "$1" "$(printf 'lanterno602417' | base64)" | iconv -f UTF-8 -t GBK
 }
-write_ini 'C:/quillmark-erp' >"$data/set.ini"
+write_ini 'C:/quillmark-erp' >"$old_data/set.ini"
+cp "$old_data/set.ini" "$work/set.ini.earlier"
 
 # Start-up until the start window is on screen, in milliseconds.
 now_ms() { date +%s%3N; }
@@ -139,13 +152,17 @@ check_voucher() { # account-set file
 why="$(check_voucher "$erp/UFDATA_001_2021.db")" || fail "$why"
 echo "voucher written through the window: $(sqlite3 "$erp/UFDATA_001_2021.db" "select cCode from rdrecord11 order by ID desc limit 1")"
 
-[ -f "$data/set.ini" ] || fail "no set.ini in the user's data folder"
-[ -f "$data/syslog/yxlog.txt" ] || fail "no syslog/yxlog.txt in the user's data folder"
+[ -f "$data/set.ini" ] || fail "no set.ini in $program_data\\Quillmark"
+cmp -s "$data/set.ini" "$work/set.ini.earlier" || fail "the moved set.ini is not the earlier one"
+[ ! -e "$old_data/set.ini" ] || fail "the earlier set.ini was not moved"
+[ -f "$data/syslog/yxlog.txt" ] || fail "no syslog/yxlog.txt in $program_data\\Quillmark"
+[ ! -e "$old_data/syslog" ] || fail "the program wrote its log per user"
 [ ! -f "$inst/set.ini" ] && [ ! -d "$inst/syslog" ] || fail "the program wrote into Program Files"
 iconv -f GBK -t UTF-8 "$data/set.ini" | grep -q '^仓库=02|五金仓' || fail "set.ini is not GBK"
 # What the log holds must read as GBK.
 iconv -f GBK -t UTF-8 "$data/syslog/yxlog.txt" >"$work/log.txt" || fail "yxlog.txt is not GBK"
-echo "set.ini and syslog/yxlog.txt in $local_app\\Quillmark\\Quillmark, in GBK"
+grep -q "已移到.*ProgramData" "$work/log.txt" || fail "the move of set.ini is not in the log"
+echo "set.ini moved from $local_app\\Quillmark\\Quillmark to $program_data\\Quillmark (logged); the log there, in GBK"
 
 # 6. The same over ODBC, into a copy of the account set the host's driver
 #    opens by its host path.
@@ -164,6 +181,17 @@ if [ -n "$odbc_ini" ]; then
   why="$(check_voucher "$work/erp-odbc/UFDATA_001_2021.db")" || fail "over ODBC: $why"
   echo "voucher written over ODBC through Wine's odbc32: $(sqlite3 "$work/erp-odbc/UFDATA_001_2021.db" "select cCode from rdrecord11 order by ID desc limit 1")"
 fi
+
+# 7. An upgrade keeps the settings; Apps & features shows the version.
+"$wineserver" -k >/dev/null 2>&1
+sleep 1
+cp "$data/set.ini" "$work/set.ini.before-upgrade"
+"$wine" "$installer" /S >/dev/null 2>&1 || fail "the upgrade exited with $?"
+"$wineserver" -w
+cmp -s "$data/set.ini" "$work/set.ini.before-upgrade" || fail "the upgrade changed set.ini"
+"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmark' /v DisplayVersion 2>/dev/null |
+  tr -d '\r' | grep -q 'DisplayVersion.*REG_SZ.*[0-9]' || fail "no DisplayVersion for Apps & features"
+echo "upgrade installed over it; set.ini unchanged; Apps & features lists the version"
 
 # The Linux program on the same demo ERP, in a folder of its own (it
 # keeps set.ini beside itself there).
