@@ -2,7 +2,6 @@
 
 #include "app/PasswordCipher.h"
 #include "app/Settings.h"
-#include "app/TextCodec.h"
 
 namespace {
 const QString kSection = QStringLiteral("连接配制");
@@ -17,10 +16,19 @@ ErpSession::~ErpSession()
 
 QString ErpSession::accountNumber(const QString& accountSet)
 {
-    const QByteArray bytes = textcodec::toGbk(accountSet);
-    if (bytes.size() < 8)
+    // 账套 names a database on SQL Server ("UFDATA_001_2021") but a file
+    // with its folder where the embedded engine is reached over ODBC
+    // ("/srv/u8/UFDATA_001_2021.db", "D:\\U8\\UFDATA_001_2021.db"): the
+    // name is read after the last folder separator, without its extension.
+    QString name = accountSet.mid(qMax(accountSet.lastIndexOf(u'/'), accountSet.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    static const QString kPrefix = QStringLiteral("UFDATA_");
+    if (!name.startsWith(kPrefix, Qt::CaseInsensitive))
         return {};
-    return textcodec::fromGbk(bytes.mid(7, 3));
+    const qsizetype end = name.indexOf(u'_', kPrefix.size());
+    return name.mid(kPrefix.size(), end < 0 ? -1 : end - kPrefix.size());
 }
 
 bool ErpSession::connectOnce()

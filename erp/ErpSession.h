@@ -19,7 +19,8 @@ public:
     RecordSet 记录集2{QStringLiteral("记录集2")};
     RecordSet 记录集3{QStringLiteral("记录集3")};
 
-    // Bytes 8 to 10 of the account-set name, taken at every connect.
+    // The account number of the account set (UFDATA_<number>_<year>),
+    // taken at every connect.
     QString 账套号;
 
     // One attempt with the settings stored in set.ini, without messages or
@@ -29,8 +30,10 @@ public:
     bool isOpen() const;
     void close();
 
-    // Bytes 8 to 10 (counted from 1) of the GBK form of an account-set name:
-    // "UFDATA_001_2021" → "001"; "" when the name is shorter than 8 bytes.
+    // The <number> of an account set named UFDATA_<number>_<year>, whether
+    // 账套 is a database name or a file with its folder:
+    // "UFDATA_001_2021" and "/srv/u8/UFDATA_001_2021.db" → "001"; "" when
+    // the name does not have that form.
     static QString accountNumber(const QString& accountSet);
 
     // The settings of the last connect, read from set.ini (the station hold
