@@ -31,21 +31,71 @@ QString ErpSession::accountNumber(const QString& accountSet)
     return name.mid(kPrefix.size(), end < 0 ? -1 : end - kPrefix.size());
 }
 
-bool ErpSession::connectOnce()
+bool ErpSession::connectWith(const Login& login)
 {
-    m_login.server = settings::readKey(kSection, QStringLiteral("服务器"));
-    m_login.login = settings::readKey(kSection, QStringLiteral("用户名"));
-    m_login.password = 解密密码(settings::readKey(kSection, QStringLiteral("密码")));
-    m_login.accountSet = settings::readKey(kSection, QStringLiteral("账套"));
+    m_error.clear();
+    m_login = login;
     账套号 = accountNumber(m_login.accountSet);
     for (RecordSet* r : {&记录集1, &记录集2, &记录集3})
         r->bind(&数据库连接);
-    return 数据库连接.open(m_login.server, m_login.login, m_login.password, m_login.accountSet);
+    if (数据库连接.open(m_login.server, m_login.login, m_login.password, m_login.accountSet))
+        return true;
+    m_error = 数据库连接.lastError();
+    return false;
+}
+
+bool ErpSession::connectOnce()
+{
+    // A station that has lost its account set is closing: it is not
+    // connected again, and it is told only once.
+    if (m_fixed && m_lost)
+        return false;
+    m_error.clear();
+    m_lost = false;
+    if (!m_fixed) {
+        Login stored;
+        stored.server = settings::readKey(kSection, QStringLiteral("服务器"));
+        stored.login = settings::readKey(kSection, QStringLiteral("用户名"));
+        stored.password = 解密密码(settings::readKey(kSection, QStringLiteral("密码")));
+        stored.accountSet = settings::readKey(kSection, QStringLiteral("账套"));
+        return connectWith(stored);
+    }
+    // The station's account set: nothing goes through the old connection
+    // any more, the hold is taken again first, and only then the session
+    // opens on the same login as before.
+    close();
+    QString why;
+    if (m_guard.retake && !m_guard.retake(&why)) {
+        m_error = why;
+    } else if (connectWith(m_login)) {
+        return true;
+    } else {
+        m_error = QStringLiteral("无法连接账套【") + m_login.accountSet + QStringLiteral("】：")
+            + m_error.trimmed();
+    }
+    m_lost = true;
+    if (m_guard.lost)
+        m_guard.lost(m_error);
+    return false;
 }
 
 bool ErpSession::isOpen() const
 {
-    return 数据库连接.isOpen();
+    return 数据库连接.isOpen() && (!m_fixed || !m_guard.stillHeld || m_guard.stillHeld());
+}
+
+void ErpSession::fixAccountSet(AccountSetGuard guard)
+{
+    m_fixed = true;
+    m_lost = false;
+    m_guard = std::move(guard);
+}
+
+void ErpSession::releaseAccountSet()
+{
+    m_fixed = false;
+    m_lost = false;
+    m_guard = {};
 }
 
 void ErpSession::close()

@@ -61,10 +61,11 @@ private slots:
         QFETCH(int, window);
         ShellTestEnvironment env;
         RecordSet records(QStringLiteral("记录集2"));
+        Workstation workstation;
         std::unique_ptr<QWidget> w;
         switch (window) {
         case 0:
-            w = std::make_unique<StartWindow>();
+            w = std::make_unique<StartWindow>(workstation);
             break;
         case 1:
             w = std::make_unique<PersonLabelWindow>(records);
