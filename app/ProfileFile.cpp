@@ -79,16 +79,16 @@ QList<Line> readLines(const QString& path, ReadStatus* status = nullptr, QString
         // key.
         if (info.isSymLink()) {
             outcome = ReadStatus::Unreadable;
-            reason = QStringLiteral("设置文件“%1”是指向不存在文件的链接").arg(nativePath(path));
+            reason = QStringLiteral("无法读取设置文件“%1”：它是指向不存在文件的链接").arg(nativePath(path));
         } else {
             outcome = ReadStatus::Missing;
         }
     } else if (!info.isFile()) {
         outcome = ReadStatus::Unreadable;
-        reason = QStringLiteral("设置文件“%1”不是普通文件").arg(nativePath(path));
+        reason = QStringLiteral("无法读取设置文件“%1”：它不是普通文件").arg(nativePath(path));
     } else if (info.size() > ProfileFile::kMaxFileBytes) {
         outcome = ReadStatus::Unreadable;
-        reason = QStringLiteral("设置文件“%1”超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
+        reason = QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
     } else {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -101,7 +101,7 @@ QList<Line> readLines(const QString& path, ReadStatus* status = nullptr, QString
                 outcome = ReadStatus::Unreadable;
             else if (data.size() > ProfileFile::kMaxFileBytes) {
                 outcome = ReadStatus::Unreadable;
-                reason = QStringLiteral("设置文件“%1”超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
+                reason = QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
             }
         }
         if (outcome == ReadStatus::Unreadable && reason.isEmpty())

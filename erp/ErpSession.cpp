@@ -81,7 +81,7 @@ bool ErpSession::connectOnce()
 
 bool ErpSession::isOpen() const
 {
-    return 数据库连接.isOpen() && (!m_fixed || !m_guard.stillHeld || m_guard.stillHeld());
+    return 数据库连接.isOpen();
 }
 
 void ErpSession::fixAccountSet(AccountSetGuard guard)
@@ -89,6 +89,7 @@ void ErpSession::fixAccountSet(AccountSetGuard guard)
     m_fixed = true;
     m_lost = false;
     m_guard = std::move(guard);
+    数据库连接.setUsableWhile(m_guard.stillHeld);
 }
 
 void ErpSession::releaseAccountSet()
@@ -96,6 +97,7 @@ void ErpSession::releaseAccountSet()
     m_fixed = false;
     m_lost = false;
     m_guard = {};
+    数据库连接.setUsableWhile({});
 }
 
 void ErpSession::close()

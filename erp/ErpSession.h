@@ -33,9 +33,10 @@ public:
     bool connectOnce();
 
     // Open, and, while the account set is fixed, still under the station's
-    // hold: a session whose hold is gone (its database file replaced, the
-    // hold's connection lost) counts as closed, so that the next action
-    // reconnects through the guard instead of writing on.
+    // hold: a connection whose hold is gone (its database file replaced,
+    // the hold's connection lost) counts as closed and runs no statement,
+    // so that the next action reconnects through the guard instead of
+    // writing on.
     bool isOpen() const;
     void close();
 

@@ -274,6 +274,9 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
     session.fixAccountSet({[&] { return first.stillHeld(); }, [&](QString* why) { return first.retake(why); },
                            [&](const QString& why) { lost << why; }});
     EXPECT_TRUE(session.isOpen());
+    const QString count = u("select count(*) as n from inventory");
+    EXPECT_TRUE(session.记录集1.open(count)) << session.记录集1.lastError().toStdString();
+    session.记录集1.close();
 
     replaceDatabase();
     {
@@ -286,6 +289,7 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
 
     EXPECT_FALSE(first.stillHeld());
     EXPECT_FALSE(session.isOpen()) << "the session must not go on writing into the deleted file";
+    EXPECT_FALSE(session.记录集1.open(count));
     EXPECT_FALSE(session.connectOnce());
     EXPECT_TRUE(session.accountSetLost());
     EXPECT_FALSE(session.数据库连接.isOpen());
