@@ -256,13 +256,16 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
 {
     const QString db = erp.file(ErpFixture::kAccountSet);
     const QString named = erp.folder() + u("/UFDATA_001_2021.station");
+    // Whether another file now stands under the database's name. Windows
+    // refuses to replace a file the engine holds open.
     auto replaceDatabase = [&] {
         const QString copy = db + u(".restored");
         QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(db, copy));
+        if (!QFile::copy(db, copy))
+            return false;
         std::error_code failed;
-        std::filesystem::rename(copy.toStdString(), db.toStdString(), failed);
-        ASSERT_FALSE(failed) << failed.message();
+        std::filesystem::rename(copy.toStdWString(), db.toStdWString(), failed);
+        return !failed;
     };
     const ErpSession::Login login{erp.server(), u("sa"), QString(), ErpFixture::kAccountSet};
 
@@ -278,7 +281,15 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
     EXPECT_TRUE(session.记录集1.open(count)) << session.记录集1.lastError().toStdString();
     session.记录集1.close();
 
-    replaceDatabase();
+    if (!replaceDatabase()) {
+#ifdef Q_OS_WIN
+        EXPECT_TRUE(first.stillHeld());
+        EXPECT_TRUE(session.isOpen());
+        return;
+#else
+        FAIL() << "the database file could not be replaced";
+#endif
+    }
     {
         StationHold second;
         EXPECT_EQ(second.take(login), StationHold::Result::HeldElsewhere) << "the naming file still refuses";
