@@ -101,7 +101,8 @@ QList<Line> readLines(const QString& path, ReadStatus* status = nullptr, QString
                 outcome = ReadStatus::Unreadable;
             else if (data.size() > ProfileFile::kMaxFileBytes) {
                 outcome = ReadStatus::Unreadable;
-                reason = QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
+                reason =
+                    QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
             }
         }
         if (outcome == ReadStatus::Unreadable && reason.isEmpty())
@@ -237,8 +238,7 @@ bool ProfileFile::write(const QString& section, const QString& key, const QStrin
 }
 
 ProfileFile::WriteStatus ProfileFile::writeKeys(const QString& section,
-                                                const QList<std::pair<QString, QString>>& entries,
-                                                QString* error) const
+                                                const QList<std::pair<QString, QString>>& entries, QString* error) const
 {
     ReadStatus status = ReadStatus::Missing;
     QString why;

@@ -70,8 +70,11 @@ bool ErpSession::connectOnce()
     } else if (connectWith(m_login)) {
         return true;
     } else {
-        m_error = QStringLiteral("无法连接账套【") + m_login.accountSet + QStringLiteral("】：")
-            + m_error.trimmed();
+        // Worded as the hold's own refusal: the station closes either way.
+        m_error = QStringLiteral("扫码出库窗口无法回到账套【") + m_login.accountSet + QStringLiteral("】：无法连接（")
+            + m_error.trimmed()
+            + QStringLiteral("）\n扫码出库窗口将关闭。已保存到缓存表的出库明细仍留在该账套中，"
+                             "待该账套可以连接后重新打开扫码出库即可恢复。");
     }
     m_lost = true;
     if (m_guard.lost)

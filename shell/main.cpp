@@ -3,8 +3,8 @@
 #include "app/InstanceLock.h"
 #include "shell/QrFatalReport.h"
 #include "shell/StartWindow.h"
-#include "shell/Workstation.h"
 #include "shell/Translations.h"
+#include "shell/Workstation.h"
 #include "ui/MessageBox.h"
 
 #include "qr/facade.h"

@@ -216,7 +216,6 @@ TEST_F(ProfileFileTest, OddFilesAreReadWithoutHarm)
     EXPECT_EQ(ini.read(QStringLiteral(""), QStringLiteral("key")), QString());
 }
 
-
 // Whatever stands in set.ini's place, only a regular file of a settings
 // file's size is read: a link to an endless device, a pipe nobody writes
 // to, a huge file or a link to nothing are refused at once with the

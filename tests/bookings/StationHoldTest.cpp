@@ -144,8 +144,8 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
                 return u("SELECT 0");
             return std::nullopt;
         });
-        ASSERT_EQ(hold.takeApplicationLock({u("localhost"), u("sa"), u("pw"),
-                                            pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
+        ASSERT_EQ(hold.takeApplicationLock(
+                      {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
                   c.result)
             << hold.lastError().toStdString();
         EXPECT_EQ(connection.trace(), QStringList{take});
@@ -243,7 +243,6 @@ TEST_F(StationHoldTest, AnSqliteAccountSetOverOdbcIsHeldByItsFile)
     overOdbc.release();
     EXPECT_EQ(embedded.take(erp.server(), u("sa"), QString(), ErpFixture::kAccountSet), StationHold::Result::Taken);
 }
-
 
 // A restore puts another database file, and no file naming a holder, under
 // the account set's name while a station runs. A file lock binds a file,
@@ -354,8 +353,8 @@ TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
                 return u("SELECT 0");
             return std::nullopt;
         });
-        ASSERT_EQ(hold.takeApplicationLock({u("localhost"), u("sa"), u("pw"),
-                                            pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
+        ASSERT_EQ(hold.takeApplicationLock(
+                      {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
                   StationHold::Result::Taken);
         answer = c.lockAnswer;
         connection.setTracing(true);
