@@ -52,6 +52,10 @@ public:
 
     void unlock();
     bool isLocked() const { return m_handle != kNoHandle; }
+    // Whether the path still names the file this lock holds: false when it
+    // was deleted or replaced (or a link put in its place) since it was
+    // locked, and when nothing is locked.
+    bool isStillAtPath() const;
 
     QString path() const { return m_path; }
 

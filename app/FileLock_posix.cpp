@@ -109,6 +109,11 @@ FileLock::Result FileLock::tryLock()
     return Result::Failed;
 }
 
+bool FileLock::isStillAtPath() const
+{
+    return isLocked() && stillAtPath(int(m_handle), QFile::encodeName(m_path));
+}
+
 void FileLock::release(qintptr handle) const
 {
     const int fd = int(handle);

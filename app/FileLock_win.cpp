@@ -42,6 +42,22 @@ bool identity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
     return GetFileInformationByHandle(file, &info) != 0;
 }
 
+HANDLE openFor(const QString& path, FileLock::Mode mode);
+
+// Whether the file at path, not a link, is the file described by locked.
+bool sameFileAt(const QString& path, const BY_HANDLE_FILE_INFORMATION& locked)
+{
+    const HANDLE again = openFor(path, FileLock::Mode::ExistingFile);
+    BY_HANDLE_FILE_INFORMATION now{};
+    const bool same = again != INVALID_HANDLE_VALUE && identity(again, now)
+        && !(now.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        && now.dwVolumeSerialNumber == locked.dwVolumeSerialNumber && now.nFileIndexHigh == locked.nFileIndexHigh
+        && now.nFileIndexLow == locked.nFileIndexLow;
+    if (again != INVALID_HANDLE_VALUE)
+        CloseHandle(again);
+    return same;
+}
+
 HANDLE openFor(const QString& path, FileLock::Mode mode)
 {
     const QString native = QDir::toNativeSeparators(path);
@@ -83,14 +99,7 @@ FileLock::Result FileLock::tryLock()
             return Result::Failed;
         }
         // The file at the path must still be the one locked.
-        const HANDLE again = openFor(m_path, Mode::ExistingFile);
-        BY_HANDLE_FILE_INFORMATION now{};
-        const bool same = again != INVALID_HANDLE_VALUE && identity(again, now)
-            && now.dwVolumeSerialNumber == locked.dwVolumeSerialNumber && now.nFileIndexHigh == locked.nFileIndexHigh
-            && now.nFileIndexLow == locked.nFileIndexLow;
-        if (again != INVALID_HANDLE_VALUE)
-            CloseHandle(again);
-        if (same) {
+        if (sameFileAt(m_path, locked)) {
             m_handle = reinterpret_cast<qintptr>(file);
             return Result::Locked;
         }
@@ -99,6 +108,12 @@ FileLock::Result FileLock::tryLock()
     }
     m_error = QStringLiteral("the file keeps being replaced (") + m_path + u')';
     return Result::Failed;
+}
+
+bool FileLock::isStillAtPath() const
+{
+    BY_HANDLE_FILE_INFORMATION locked{};
+    return isLocked() && identity(reinterpret_cast<HANDLE>(m_handle), locked) && sameFileAt(m_path, locked);
 }
 
 void FileLock::release(qintptr handle) const

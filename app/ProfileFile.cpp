@@ -2,6 +2,7 @@
 
 #include "app/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -53,24 +54,62 @@ Line parseLine(const QByteArray& raw)
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
-QList<Line> readLines(const QString& path, ReadStatus* status = nullptr)
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QList<Line> readLines(const QString& path, ReadStatus* status = nullptr, QString* why = nullptr)
 {
     QList<Line> lines;
-    QFile file(path);
     ReadStatus outcome = ReadStatus::Read;
+    QString reason;
     QByteArray data;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a settings file's size is read. Anything else
+    // in its place (a device such as /dev/zero, a pipe that would block the
+    // program until someone writes to it, a huge file) is refused with the
+    // reason instead of being read without limit. A link to a regular file
+    // is read like the file.
+    const QFileInfo info(path);
+    if (!info.exists()) {
         // Only a file that is not there counts as missing. One that is there
         // but cannot be read (no permission, locked by another program, a
-        // directory) must not be taken for an empty one: a write would
-        // replace it with a file holding nothing but the new key.
-        const QFileInfo info(path);
-        outcome = info.exists() || info.isSymLink() ? ReadStatus::Unreadable : ReadStatus::Missing;
-    } else {
-        data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        // directory, a link to nothing) must not be taken for an empty one:
+        // a write would replace it with a file holding nothing but the new
+        // key.
+        if (info.isSymLink()) {
             outcome = ReadStatus::Unreadable;
+            reason = QStringLiteral("无法读取设置文件“%1”：它是指向不存在文件的链接").arg(nativePath(path));
+        } else {
+            outcome = ReadStatus::Missing;
+        }
+    } else if (!info.isFile()) {
+        outcome = ReadStatus::Unreadable;
+        reason = QStringLiteral("无法读取设置文件“%1”：它不是普通文件").arg(nativePath(path));
+    } else if (info.size() > ProfileFile::kMaxFileBytes) {
+        outcome = ReadStatus::Unreadable;
+        reason = QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            outcome = ReadStatus::Unreadable;
+        } else {
+            // The limit holds while reading too: the file may grow, or be
+            // replaced, after it was looked at.
+            data = file.read(ProfileFile::kMaxFileBytes + 1);
+            if (file.error() != QFileDevice::NoError)
+                outcome = ReadStatus::Unreadable;
+            else if (data.size() > ProfileFile::kMaxFileBytes) {
+                outcome = ReadStatus::Unreadable;
+                reason =
+                    QStringLiteral("无法读取设置文件“%1”：文件超过 1 MB，不是本程序的设置文件").arg(nativePath(path));
+            }
+        }
+        if (outcome == ReadStatus::Unreadable && reason.isEmpty())
+            reason = QStringLiteral("无法读取设置文件“%1”").arg(nativePath(path));
     }
+    if (why)
+        *why = reason;
     if (status)
         *status = outcome;
     if (outcome != ReadStatus::Read)
@@ -173,9 +212,12 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path))
 {
 }
 
-QString ProfileFile::read(const QString& section, const QString& key) const
+QString ProfileFile::read(const QString& section, const QString& key, QString* error) const
 {
-    const QList<Line> lines = readLines(m_path);
+    QString why;
+    const QList<Line> lines = readLines(m_path, nullptr, &why);
+    if (error)
+        *error = why;
     const auto start = findSection(lines, section);
     if (!start)
         return {};
@@ -196,12 +238,16 @@ bool ProfileFile::write(const QString& section, const QString& key, const QStrin
 }
 
 ProfileFile::WriteStatus ProfileFile::writeKeys(const QString& section,
-                                                const QList<std::pair<QString, QString>>& entries) const
+                                                const QList<std::pair<QString, QString>>& entries, QString* error) const
 {
     ReadStatus status = ReadStatus::Missing;
-    QList<Line> lines = readLines(m_path, &status);
-    if (status == ReadStatus::Unreadable)
+    QString why;
+    QList<Line> lines = readLines(m_path, &status, &why);
+    if (status == ReadStatus::Unreadable) {
+        if (error)
+            *error = why;
         return WriteStatus::Unreadable;
+    }
     for (const auto& [key, value] : entries)
         setKey(lines, section, key, value);
 

@@ -16,7 +16,10 @@ public:
 
     QString path() const { return m_path; }
 
-    QString read(const QString& section, const QString& key) const;
+    // The value; "" also when the file cannot be read, and then error (when
+    // given) says why: no permission, not a regular file, larger than
+    // kMaxFileBytes. error is "" when the file was read or is missing.
+    QString read(const QString& section, const QString& key, QString* error = nullptr) const;
 
     enum class WriteStatus {
         Written,
@@ -27,7 +30,9 @@ public:
     // Sets the keys of one section, in this order, and replaces the file
     // once, atomically: either every key is written or the file keeps its
     // earlier bytes. A new file is readable by its owner only.
-    WriteStatus writeKeys(const QString& section, const QList<std::pair<QString, QString>>& entries) const;
+    // After Unreadable, error (when given) says why, as read() does.
+    WriteStatus writeKeys(const QString& section, const QList<std::pair<QString, QString>>& entries,
+                          QString* error = nullptr) const;
 
     // One key; whether it was written.
     bool write(const QString& section, const QString& key, const QString& value) const;
@@ -38,6 +43,9 @@ public:
     static QString readBack(const QString& value);
 
     static constexpr int kMaxValueBytes = 10239;
+    // A settings file is a few hundred bytes; a file above this size, or
+    // anything that is not a regular file, is not read at all.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 private:
     QString m_path;

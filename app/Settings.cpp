@@ -9,9 +9,16 @@
 
 namespace settings {
 
-QString readKey(const QString& section, const QString& key)
+QString readKey(const QString& section, const QString& key, QString* error)
 {
-    return ProfileFile(apppaths::settingsFile()).read(section, key);
+    return ProfileFile(apppaths::settingsFile()).read(section, key, error);
+}
+
+QString unreadableReason()
+{
+    QString why;
+    ProfileFile(apppaths::settingsFile()).read(QString(), QString(), &why);
+    return why;
 }
 
 QString gbkRefusal(const QString& field, const QString& text)
@@ -47,11 +54,12 @@ bool writeKeys(const QString& section, const QList<Entry>& entries, QString* err
         pairs.append({e.key, e.value});
     }
     const QString path = apppaths::settingsFile();
-    switch (ProfileFile(path).writeKeys(section, pairs)) {
+    QString unreadable;
+    switch (ProfileFile(path).writeKeys(section, pairs, &unreadable)) {
     case ProfileFile::WriteStatus::Written:
         return true;
     case ProfileFile::WriteStatus::Unreadable:
-        return fail(QStringLiteral("无法读取设置文件“%1”，设置未保存").arg(QDir::toNativeSeparators(path)));
+        return fail(unreadable + QStringLiteral("，设置未保存"));
     case ProfileFile::WriteStatus::Unwritable:
         break;
     }

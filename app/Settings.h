@@ -6,8 +6,15 @@
 
 namespace settings {
 
-// The stored value, or "" when the file, section or key is missing.
-QString readKey(const QString& section, const QString& key);
+// The stored value, or "" when the file, section or key is missing or the
+// file cannot be read; error (when given) then says why the file was not
+// read (see unreadableReason).
+QString readKey(const QString& section, const QString& key, QString* error = nullptr);
+
+// "" when set.ini can be read or is missing; otherwise why it is not read,
+// for the user: no permission, not a regular file (a device, a pipe, a
+// link to nothing), or larger than 1 MB.
+QString unreadableReason();
 
 // One key and the value to store under it.
 struct Entry {

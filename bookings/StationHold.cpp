@@ -14,6 +14,11 @@ const QString StationHold::kReleaseText =
     QStringLiteral("DECLARE @resource nvarchar(255); SET @resource = N'Quillmark.station.' + DB_NAME(); "
                    "EXEC sp_releaseapplock @Resource = @resource, @LockOwner = N'Session'");
 
+// Whether this session still owns the station's lock: "Exclusive" when it
+// does, "NoLock" when the lock went with an earlier session.
+const QString StationHold::kOwnedText =
+    QStringLiteral("SELECT APPLOCK_MODE(N'public', N'Quillmark.station.' + DB_NAME(), N'Session') AS mode");
+
 namespace {
 
 // sp_getapplock's answer when the lock is held by another session and the
@@ -106,16 +111,20 @@ StationHold::Holder StationHold::thisStation()
 StationHold::Result StationHold::take(const QString& server, const QString& login, const QString& password,
                                       const QString& accountSet)
 {
+    return take(ErpSession::Login{server, login, password, accountSet});
+}
+
+StationHold::Result StationHold::take(const ErpSession::Login& login)
+{
     release();
+    m_login = login;
     m_holder = {};
     m_error.clear();
-    if (!m_connection.open(server, login, password, accountSet))
+    if (!m_connection.open(login.server, login.login, login.password, login.accountSet))
         return fail(m_connection.lastError());
-    // The hold follows the engine: an SQLite account set, embedded or
-    // reached through an ODBC driver, is held by a lock on its own file. (A
-    // test that answers SQL Server's statements through the engine-text
-    // seam takes SQL Server's way.)
-    if (m_connection.isSqlite() && !m_connection.hasEngineTextSeam()) {
+    // An SQLite account set, embedded or reached through an ODBC driver,
+    // has no sessions to own a lock: it is held by a lock on its own file.
+    if (m_connection.isSqlite()) {
         const QString file = m_connection.sqliteFile();
         m_connection.close();
         if (file.isEmpty())
@@ -123,6 +132,76 @@ StationHold::Result StationHold::take(const QString& server, const QString& logi
         return takeFileLock(file);
     }
     return takeAppLock();
+}
+
+StationHold::Result StationHold::takeApplicationLock(const ErpSession::Login& login)
+{
+    release();
+    m_login = login;
+    m_holder = {};
+    m_error.clear();
+    if (!m_connection.open(login.server, login.login, login.password, login.accountSet))
+        return fail(m_connection.lastError());
+    return takeAppLock();
+}
+
+bool StationHold::stillHeld() const
+{
+    if (m_appLock)
+        return m_connection.isOpen();
+    return m_fileLock && m_fileLock->isStillAtPath();
+}
+
+bool StationHold::appLockStillOwned()
+{
+    RecordSet rs;
+    rs.bind(&m_connection);
+    QString mode;
+    const bool read = rs.open(kOwnedText) && rs.readText(QStringLiteral("mode"), mode);
+    rs.close();
+    return read && mode.trimmed() == QStringLiteral("Exclusive");
+}
+
+QString StationHold::lostMessage(const QString& accountSet, const QString& why)
+{
+    return QStringLiteral("扫码出库窗口无法回到账套【") + accountSet + QStringLiteral("】：") + why
+        + QStringLiteral("\n扫码出库窗口将关闭。已保存到缓存表的出库明细仍留在该账套中，"
+                         "待该账套可以连接后重新打开扫码出库即可恢复。");
+}
+
+bool StationHold::retake(QString* why)
+{
+    auto lost = [&](const QString& reason) {
+        if (why)
+            *why = lostMessage(m_login.accountSet, reason);
+        写日志(QStringLiteral("扫码站失去账套【") + m_login.accountSet + QStringLiteral("】：") + reason);
+        release();
+        return false;
+    };
+    if (m_fileLock) {
+        if (m_fileLock->isStillAtPath())
+            return true;
+        // Another database now stands under the account set's name (a
+        // restore, a copy): its staging table is not the one the station's
+        // lines came from, and a second station may already hold it.
+        return lost(QStringLiteral("账套数据库文件已被删除或替换"));
+    }
+    if (m_appLock && m_connection.isOpen() && appLockStillOwned())
+        return true;
+    const bool wasAppLock = m_appLock;
+    const ErpSession::Login login = m_login;
+    const Result result = wasAppLock ? takeApplicationLock(login) : take(login);
+    switch (result) {
+    case Result::Taken:
+        写日志(QStringLiteral("扫码站重新占用账套【") + login.accountSet + QStringLiteral("】"));
+        return true;
+    case Result::HeldElsewhere:
+        return lost(message(result));
+    case Result::Failed:
+        break;
+    }
+    return lost(QStringLiteral("无法确认本账套的扫码出库窗口是否已在别处打开（") + m_error.trimmed()
+                + QStringLiteral("）"));
 }
 
 StationHold::Result StationHold::takeFileLock(const QString& databaseFile)

@@ -23,6 +23,7 @@
 //    text. A link in that file's place is neither followed nor written.
 #include "app/FileLock.h"
 #include "erp/ErpConnection.h"
+#include "erp/ErpSession.h"
 
 #include <QString>
 
@@ -50,12 +51,34 @@ public:
     };
 
     // Takes the hold for the account set of this login (the one the
-    // program is connected to). Releases an earlier hold first.
+    // program is connected to). Releases an earlier hold first. The hold
+    // follows the engine: a lock on the database file for an SQLite account
+    // set (embedded or over ODBC), the application lock on SQL Server.
     Result take(const QString& server, const QString& login, const QString& password, const QString& accountSet);
+    Result take(const ErpSession::Login& login);
+    // SQL Server's hold, on whatever engine the login reaches (an engine
+    // that stands in for SQL Server and answers its lock procedure).
+    Result takeApplicationLock(const ErpSession::Login& login);
     // Ends the hold; nothing happens when none is held.
     void release();
     bool isHeld() const { return m_appLock || m_fileLock; }
 
+    // The login of the last take(): the station's server and account set.
+    const ErpSession::Login& login() const { return m_login; }
+
+    // Whether the hold still stands, as far as can be seen without asking
+    // the server: the hold's connection is open (SQL Server), or the
+    // database file at the account set's path is still the file locked
+    // (SQLite: a deleted or replaced file is another database).
+    bool stillHeld() const;
+
+    // Takes the hold on the same account set again before a reconnection.
+    // A hold that still stands is kept; SQL Server's is asked whether its
+    // session still owns the lock. A replaced SQLite database file is not
+    // taken over: the station loaded its lines from the old one. False,
+    // with the reason for the clerk in *why, when the station has lost its
+    // account set.
+    bool retake(QString* why);
     // After Taken: this station; after HeldElsewhere: the other one.
     const Holder& holder() const { return m_holder; }
     QString lastError() const { return m_error; }
@@ -72,6 +95,7 @@ public:
     // holder) and "failed" (why the holder row was not written, or NULL).
     static QString takeStatement(const Holder& self);
     static const QString kReleaseText;
+    static const QString kOwnedText;
     static QString createTableStatement();
     static QString clearHolderStatement();
     static QString writeHolderStatement(const Holder& holder);
@@ -85,6 +109,8 @@ public:
 private:
     Result takeFileLock(const QString& databaseFile);
     Result takeAppLock();
+    bool appLockStillOwned();
+    static QString lostMessage(const QString& accountSet, const QString& why);
     Result fail(const QString& why);
     static Holder thisStation();
 
@@ -92,6 +118,7 @@ private:
     std::unique_ptr<FileLock> m_fileLock; // on the account set's database file
     std::unique_ptr<FileLock> m_textLock; // on the file naming the holder
     bool m_appLock = false;
+    ErpSession::Login m_login;
     Holder m_holder;
     QString m_error;
 };

@@ -296,7 +296,7 @@ void ErpConnection::close()
 
 bool ErpConnection::isOpen() const
 {
-    return m_db.isValid() && m_db.isOpen();
+    return m_db.isValid() && m_db.isOpen() && (!m_usable || m_usable());
 }
 
 QString ErpConnection::statementFor(const QString& tsql)

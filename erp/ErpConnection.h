@@ -39,7 +39,14 @@ public:
     // SQLite the file must hold the table SysDatabases.
     bool openServer(const QString& server, const QString& login, const QString& password);
     void close();
+    // Open, and usable: see setUsableWhile.
     bool isOpen() const;
+
+    // While set, the connection counts as closed as soon as usable() says
+    // so (the scanning station's hold on its account set is gone, e.g. its
+    // database file was replaced): no statement reaches a database the
+    // program may no longer write to. An empty function removes it.
+    void setUsableWhile(std::function<bool()> usable) { m_usable = std::move(usable); }
 
     // Whether statements are rewritten for SQLite.
     bool isSqlite() const { return m_sqlite; }
@@ -204,6 +211,7 @@ private:
     bool m_continuing = false; // the batch continues the one begun before
     StatementSeam m_seam;
     EngineTextSeam m_engineText;
+    std::function<bool()> m_usable;
     int m_seamCount = 0;
     QString m_seamError;
     QStringList m_trace;

@@ -31,6 +31,17 @@ bool editConnection(QWidget* owner)
 
 bool connectSession(ErpSession& session, QWidget* owner)
 {
+    // An open scanning station's account set is fixed: its reconnection
+    // goes back to it or fails, and the connection window, which could
+    // name another account set, is not shown. The station closes.
+    if (session.isAccountSetFixed()) {
+        if (g_ending)
+            return false;
+        if (session.connectOnce())
+            return true;
+        msgbox::show(session.lastError(), msgbox::Icon::Error, msgbox::kDefaultCaption, owner);
+        return false;
+    }
     while (!g_ending && !session.connectOnce()) {
         // The driver's reason goes to the screen and to the log: without it
         // the IT person can only guess between a wrong password, a server

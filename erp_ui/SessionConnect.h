@@ -12,6 +12,9 @@ namespace erpui {
 // to end: the application's event loops are told to return exit code 0
 // (so main unwinds and destroys its objects) and false comes back; the
 // caller then stops what it was doing without touching the ERP.
+// While the session's account set is fixed (a scanning station is open),
+// one attempt is made on that account set; a failure is shown and false
+// comes back without the connection window (session.accountSetLost()).
 bool connectSession(ErpSession& session, QWidget* owner);
 
 // The connection window on its own (set.ini missing at start-up). False,

@@ -34,7 +34,7 @@ constexpr double kSizeTolerancePt = 0.5;
 // in its PPD) is drawn at this one.
 constexpr int kUnstatedDpi = 300;
 // A job whose state could not be read (below every IPP job state).
-constexpr int kStateUnread = 0;
+constexpr int kStateUnread = LabelQueue::Unread;
 
 // "203dpi", "300x300dpi", "12dpcm".
 int parseResolution(const char* text)
@@ -111,27 +111,19 @@ public:
                 keepAlive();
             QThread::msleep(kPollMs);
         }
-        // A queue that stopped under the run holds the jobs it has not
-        // printed: they are taken back so that they do not come out later
-        // unannounced.
+        // The final state of every job is read after the last poll: the
+        // queue may have been deleted (and its jobs purged) since a poll saw
+        // them waiting. The queue is read after the jobs, so that a queue
+        // gone by then makes every job not read as done of unknown fate.
+        for (std::size_t i = 0; i < m_jobs.size(); ++i)
+            if (states[i] < IPP_JSTATE_CANCELED)
+                states[i] = jobState(m_jobs[i]);
         readPrinter();
-        QList<std::pair<int, Problem>> lost;
-        m_waiting = 0;
-        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            if (states[i] == kStateUnread) {
-                // The queue was deleted or the server went away: nobody can
-                // say whether this label came out.
-                lost.append({int(i), Problem::Unknown});
-            } else if (states[i] == IPP_JSTATE_CANCELED || states[i] == IPP_JSTATE_ABORTED) {
-                lost.append({int(i), Problem::Aborted});
-            } else if (m_stopped && (states[i] == IPP_JSTATE_PENDING || states[i] == IPP_JSTATE_HELD)) {
-                cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.constData(), m_jobs[i], 0);
-                lost.append({int(i), Problem::Paused});
-            } else if (states[i] < IPP_JSTATE_COMPLETED) {
-                ++m_waiting;
-            }
-        }
-        return lost;
+        const Fates fates = judge(states, !m_reachable, m_stopped);
+        for (const int job : fates.withdraw)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.constData(), m_jobs[std::size_t(job)], 0);
+        m_waiting = fates.waiting;
+        return fates.lost;
     }
 
     int waiting() const override { return m_waiting; }

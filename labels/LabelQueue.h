@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 class LabelQueue {
 public:
@@ -47,4 +48,28 @@ public:
     // After settle(): how many of the jobs taken still wait in the
     // printer's queue (not yet printed, not lost).
     virtual int waiting() const { return 0; }
+
+    // A job's state as the print system reports it (the IPP job states),
+    // or Unread when it could not be read.
+    enum JobState {
+        Unread = 0,
+        Pending = 3,
+        Held = 4,
+        Processing = 5,
+        Stopped = 6,
+        Canceled = 7,
+        Aborted = 8,
+        Completed = 9,
+    };
+    struct Fates {
+        QList<std::pair<int, Problem>> lost; // jobs that will not print or whose fate is unknown
+        QList<int> withdraw; // jobs a stopped queue holds: to be cancelled
+        int waiting = 0; // jobs still waiting to print
+    };
+    // What became of the jobs of a run, from every job's state read after
+    // the last poll and the queue's state read after those. A job whose
+    // queue has vanished (deleted, or the print server gone) is of unknown
+    // fate unless it was read as printed or lost: the states read before
+    // the queue went say nothing about jobs it purged.
+    static Fates judge(const std::vector<int>& finalStates, bool queueGone, bool queueStopped);
 };

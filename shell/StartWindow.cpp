@@ -65,7 +65,10 @@ std::optional<QString> selectedItem(const QComboBox* list)
 
 } // namespace
 
-StartWindow::StartWindow(QWidget* parent) : QWidget(parent)
+StartWindow::StartWindow(Workstation& workstation, QWidget* parent)
+    : QWidget(parent)
+    , m_workstation(workstation)
+    , m_erp(workstation.erp())
 {
     setObjectName(QStringLiteral("窗口_启动"));
     setWindowTitle(QStringLiteral("Quillmark"));
@@ -161,6 +164,12 @@ StartWindow::StartWindow(QWidget* parent) : QWidget(parent)
 
 void StartWindow::onConnectionClicked()
 {
+    // The account set of an open scanning station does not change under it.
+    if (m_workstation.isStationOpen()) {
+        msgbox::show(QStringLiteral("扫码出库窗口打开期间不能修改数据库连接，请先关闭扫码出库窗口。"),
+                     msgbox::Icon::Information, msgbox::kDefaultCaption, this);
+        return;
+    }
     // Opened by the clerk or the IT person: 取消 or closing only closes the
     // window, and the program goes on with the connection it has.
     ConnectionWindow window(this);
@@ -173,10 +182,7 @@ void StartWindow::onConnectionClicked()
     fillHeaderLists();
 }
 
-StartWindow::~StartWindow()
-{
-    m_erp.close();
-}
+StartWindow::~StartWindow() = default;
 
 void StartWindow::onCreated()
 {
@@ -252,11 +258,10 @@ void StartWindow::onSaveSettingsClicked()
 
 bool StartWindow::takeStationHold()
 {
-    const ErpSession::Login& login = m_erp.lastLogin();
-    const StationHold::Result result = m_stationHold.take(login.server, login.login, login.password, login.accountSet);
+    const StationHold::Result result = m_workstation.openStation();
     if (result == StationHold::Result::Taken)
         return true;
-    const QString message = m_stationHold.message(result);
+    const QString message = m_workstation.stationHold().message(result);
     写日志(message);
     msgbox::show(message, result == StationHold::Result::Failed ? msgbox::Icon::Error : msgbox::Icon::Information,
                  msgbox::kDefaultCaption, this);
@@ -270,10 +275,13 @@ void StartWindow::onOnlineModeClicked()
     // window has closed. When refused, the user has been told why.
     if (!takeStationHold())
         return;
-    const auto releaseHold = qScopeGuard([this] { m_stationHold.release(); });
-    // The scanning station, modal, on this window's ERP session. Its prompts
-    // are read from wav/ beside the program each time it opens.
+    const auto releaseHold = qScopeGuard([this] { m_workstation.closeStation(); });
+    // The scanning station, modal, on the program's ERP session. Its
+    // prompts are read from wav/ beside the program each time it opens.
     WavPromptPlayer player(QCoreApplication::applicationDirPath() + QStringLiteral("/wav"));
     ScanWindow window(m_erp, &player, this);
+    // A station whose account set is lost closes once the clerk has read
+    // why (the reason was shown where the reconnection failed).
+    connect(&m_workstation, &Workstation::stationLost, &window, &QDialog::reject, Qt::QueuedConnection);
     window.exec();
 }

@@ -1,9 +1,9 @@
 #pragma once
-// 窗口_启动: the start window. It holds the voucher header choices, opens
-// every other window, and owns the process-wide ERP connection and log.
+// 窗口_启动: the start window. It holds the voucher header choices and opens
+// every other window, on the ERP session and station hold of the
+// program's Workstation.
 #include "bookings/HeaderLists.h"
-#include "bookings/StationHold.h"
-#include "erp/ErpSession.h"
+#include "shell/Workstation.h"
 
 #include <QWidget>
 
@@ -17,13 +17,13 @@ class QTimer;
 class StartWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit StartWindow(QWidget* parent = nullptr);
+    explicit StartWindow(Workstation& workstation, QWidget* parent = nullptr);
     ~StartWindow() override;
 
-    ErpSession& erp() { return m_erp; }
+    ErpSession& erp() { return m_workstation.erp(); }
     // The hold on the account set's scanning station (one open scanning
     // window per account set).
-    StationHold& stationHold() { return m_stationHold; }
+    StationHold& stationHold() { return m_workstation.stationHold(); }
 
     // The steps that run once the window exists, before the user works
     // with it: skin, settings check, connection, directories and log,
@@ -45,8 +45,8 @@ private:
     // value the ERP no longer has, named with its field ("" when none).
     QString fillHeaderList(QComboBox* list, headerlists::Kind kind);
 
-    ErpSession m_erp;
-    StationHold m_stationHold;
+    Workstation& m_workstation;
+    ErpSession& m_erp;
 
     QGroupBox* m_group = nullptr;
     QComboBox* m_warehouse = nullptr;

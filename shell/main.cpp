@@ -7,6 +7,7 @@
 #include "shell/QrFatalReport.h"
 #include "shell/StartWindow.h"
 #include "shell/Translations.h"
+#include "shell/Workstation.h"
 #include "ui/MessageBox.h"
 
 #include "qr/facade.h"
@@ -45,14 +46,18 @@ int run(int& argc, char* argv[])
     // 2. The look is compiled in (a style sheet); the start window applies
     //    it when it is created.
 
-    // 3. The start window; its created handler runs once it is on screen,
+    // 3. The ERP session and the station hold belong to the program, not to
+    //    a window: they outlive every window and close after them.
+    Workstation workstation;
+
+    // 4. The start window; its created handler runs once it is on screen,
     //    so that the connection window can appear on top of it.
-    StartWindow window;
+    StartWindow window(workstation);
     window.show();
     QTimer::singleShot(0, &window, &StartWindow::onCreated);
 
-    // 4. Until the start window closes; its destruction closes the ERP
-    //    connection.
+    // 5. Until the start window closes; the workstation's destruction
+    //    closes the ERP connection.
     return app.exec();
 }
 

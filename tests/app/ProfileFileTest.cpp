@@ -1,10 +1,17 @@
 #include "app/ProfileFile.h"
 #include "app/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #ifdef __linux__
 #include <linux/capability.h>
@@ -207,6 +214,58 @@ TEST_F(ProfileFileTest, OddFilesAreReadWithoutHarm)
     }
     setBytes(QByteArray("no sections at all\r\nkey=value\r\n"));
     EXPECT_EQ(ini.read(QStringLiteral(""), QStringLiteral("key")), QString());
+}
+
+// Whatever stands in set.ini's place, only a regular file of a settings
+// file's size is read: a link to an endless device, a pipe nobody writes
+// to, a huge file or a link to nothing are refused at once with the
+// reason, and a write leaves them alone.
+TEST_F(ProfileFileTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    const QString big = dir.filePath(QStringLiteral("big.ini"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[s]\r\nk=v\r\n") + QByteArray(ProfileFile::kMaxFileBytes, ';'));
+    }
+    const struct {
+        const char* name;
+        std::function<bool()> make; // puts it in set.ini's place
+        const char* reason;
+    } cases[] = {
+#ifndef Q_OS_WIN
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), path()); }, "不是普通文件"},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path()).constData(), 0600) == 0; }, "不是普通文件"},
+#endif
+        {"a directory", [&] { return QDir(dir.path()).mkdir(QStringLiteral("set.ini")); }, "不是普通文件"},
+        {"a link to nothing", [&] { return QFile::link(dir.filePath(QStringLiteral("gone")), path()); },
+         "指向不存在文件的链接"},
+        {"a file above 1 MB", [&] { return QFile::rename(big, path()); }, "超过 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        ProfileFile ini(path());
+        QString why;
+        EXPECT_EQ(ini.read(QStringLiteral("s"), QStringLiteral("k"), &why), QString());
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason)) && why.contains(QStringLiteral("set.ini")))
+            << why.toStdString();
+        why.clear();
+        EXPECT_EQ(ini.writeKeys(QStringLiteral("s"), {{QStringLiteral("k"), QStringLiteral("w")}}, &why),
+                  ProfileFile::WriteStatus::Unreadable);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << why.toStdString();
+        const QFileInfo after(path());
+        EXPECT_TRUE(after.isSymLink() || !after.isFile() || after.size() > ProfileFile::kMaxFileBytes);
+        if (QFileInfo(path()).isDir())
+            QDir(path()).removeRecursively();
+        else
+            QFile::remove(path());
+    }
+    // A settings file of ordinary size reads without a reason.
+    setBytes("[s]\r\nk=v\r\n");
+    QString why = QStringLiteral("stale");
+    EXPECT_EQ(ProfileFile(path()).read(QStringLiteral("s"), QStringLiteral("k"), &why), QStringLiteral("v"));
+    EXPECT_EQ(why, QString());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // the program sent.
 #include "bookings/StationHold.h"
 #include "app/Clock.h"
+#include "erp/ErpSession.h"
 #include "tests/support/ErpFixture.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -143,7 +144,8 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
                 return u("SELECT 0");
             return std::nullopt;
         });
-        ASSERT_EQ(hold.take(u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))),
+        ASSERT_EQ(hold.takeApplicationLock(
+                      {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
                   c.result)
             << hold.lastError().toStdString();
         EXPECT_EQ(connection.trace(), QStringList{take});
@@ -240,6 +242,131 @@ TEST_F(StationHoldTest, AnSqliteAccountSetOverOdbcIsHeldByItsFile)
     EXPECT_EQ(embedded.holder().host, QSysInfo::machineHostName());
     overOdbc.release();
     EXPECT_EQ(embedded.take(erp.server(), u("sa"), QString(), ErpFixture::kAccountSet), StationHold::Result::Taken);
+}
+
+// A restore puts another database file, and no file naming a holder, under
+// the account set's name while a station runs. A file lock binds a file,
+// not a name, so the new database is free and a second station may open on
+// it; the first one sees that its file is gone before its next statement:
+// its session counts as closed, a reconnection is refused with the reason,
+// and it never writes into the deleted file. A replaced database file alone
+// (the naming file kept) still refuses a second station.
+TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWritesThere)
+{
+    const QString db = erp.file(ErpFixture::kAccountSet);
+    const QString named = erp.folder() + u("/UFDATA_001_2021.station");
+    // Whether another file now stands under the database's name. Windows
+    // refuses to replace a file the engine holds open.
+    auto replaceDatabase = [&] {
+        const QString copy = db + u(".restored");
+        QFile::remove(copy);
+        if (!QFile::copy(db, copy))
+            return false;
+        std::error_code failed;
+        std::filesystem::rename(copy.toStdWString(), db.toStdWString(), failed);
+        return !failed;
+    };
+    const ErpSession::Login login{erp.server(), u("sa"), QString(), ErpFixture::kAccountSet};
+
+    StationHold first;
+    ASSERT_EQ(first.take(login), StationHold::Result::Taken) << first.lastError().toStdString();
+    ErpSession session;
+    ASSERT_TRUE(session.connectWith(login));
+    QStringList lost;
+    session.fixAccountSet({[&] { return first.stillHeld(); }, [&](QString* why) { return first.retake(why); },
+                           [&](const QString& why) { lost << why; }});
+    EXPECT_TRUE(session.isOpen());
+    const QString count = u("select count(*) as n from inventory");
+    EXPECT_TRUE(session.记录集1.open(count)) << session.记录集1.lastError().toStdString();
+    session.记录集1.close();
+
+    if (!replaceDatabase()) {
+#ifdef Q_OS_WIN
+        EXPECT_TRUE(first.stillHeld());
+        EXPECT_TRUE(session.isOpen());
+        return;
+#else
+        FAIL() << "the database file could not be replaced";
+#endif
+    }
+    {
+        StationHold second;
+        EXPECT_EQ(second.take(login), StationHold::Result::HeldElsewhere) << "the naming file still refuses";
+    }
+    ASSERT_TRUE(QFile::remove(named));
+    StationHold second;
+    EXPECT_EQ(second.take(login), StationHold::Result::Taken) << "a new database: nothing holds it";
+
+    EXPECT_FALSE(first.stillHeld());
+    EXPECT_FALSE(session.isOpen()) << "the session must not go on writing into the deleted file";
+    EXPECT_FALSE(session.记录集1.open(count));
+    EXPECT_FALSE(session.connectOnce());
+    EXPECT_TRUE(session.accountSetLost());
+    EXPECT_FALSE(session.数据库连接.isOpen());
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost[0], session.lastError());
+    EXPECT_TRUE(lost[0].contains(u("UFDATA_001_2021")) && lost[0].contains(u("替换")) && lost[0].contains(u("关闭")))
+        << lost[0].toStdString();
+    EXPECT_FALSE(first.isHeld());
+}
+
+// A reconnection of the station takes its hold again first. A hold that
+// still stands is kept; SQL Server is asked whether the session still owns
+// the lock, and a session that lost it takes it again or, when another
+// station has it meanwhile, the station is told who.
+TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
+{
+    const ErpSession::Login embedded{erp.server(), u("sa"), QString(), ErpFixture::kAccountSet};
+    StationHold file;
+    ASSERT_EQ(file.take(embedded), StationHold::Result::Taken);
+    QString why;
+    EXPECT_TRUE(file.retake(&why)) << why.toStdString();
+    EXPECT_TRUE(file.isHeld());
+    StationHold other;
+    EXPECT_EQ(other.take(embedded), StationHold::Result::HeldElsewhere);
+    file.release();
+
+    const QString owned = StationHold::kOwnedText;
+    const struct {
+        const char* name;
+        const char* mode; // APPLOCK_MODE's answer
+        int lockAnswer; // sp_getapplock's answer when taken again
+        bool kept;
+    } cases[] = {
+        {"still owned", "Exclusive", 0, true},
+        {"lost, taken again", "NoLock", 0, true},
+        {"lost, another station has it", "NoLock", -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationHold hold;
+        ErpConnection& connection = hold.connection();
+        int answer = 0;
+        connection.setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
+            if (tsql.contains(u("sp_getapplock")))
+                return QStringLiteral("SELECT %1 AS result, 'PC-2' AS host, '2021-06-24 07:00:00' AS since, "
+                                      "NULL AS failed")
+                    .arg(answer);
+            if (tsql == owned)
+                return QStringLiteral("SELECT '%1' AS mode").arg(QString::fromUtf8(c.mode));
+            if (tsql == kRelease)
+                return u("SELECT 0");
+            return std::nullopt;
+        });
+        ASSERT_EQ(hold.takeApplicationLock(
+                      {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
+                  StationHold::Result::Taken);
+        answer = c.lockAnswer;
+        connection.setTracing(true);
+        QString reason;
+        EXPECT_EQ(hold.retake(&reason), c.kept) << reason.toStdString();
+        EXPECT_EQ(connection.trace().value(0), owned);
+        EXPECT_EQ(hold.isHeld(), c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(reason.contains(u("PC-2")) && reason.contains(u("关闭"))) << reason.toStdString();
+        }
+        connection.setTracing(false);
+    }
 }
 
 int main(int argc, char** argv)

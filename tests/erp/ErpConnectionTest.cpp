@@ -117,11 +117,25 @@ TEST(ErpConnection, ServerDatabasesAreReachableOnBothPaths)
     EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
 }
 
-TEST(ErpSession, AccountNumberIsBytesEightToTenOfTheAccountSet)
+// The account number is read from the account set's name wherever it sits:
+// a database name, or a file with its folder (an SQLite account set over
+// ODBC), whatever the folder's own name is.
+TEST(ErpSession, AccountNumberIsReadFromTheAccountSetsName)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"UFDATA_001_2021", "001"}, {"UFDATA_123_2020", "123"}, {"UFDATA_", ""},
-        {"UFDATA_1", "1"},          {"UFDATA_12", "12"},        {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"UFDATA_001_2021", "001"},
+                                                         {"UFDATA_123_2020", "123"},
+                                                         {"ufdata_007_2019", "007"},
+                                                         {"UFDATA_1234_2020", "1234"},
+                                                         {"/home/probe/UFDATA_002_2022.db", "002"},
+                                                         {"/srv/UFDATA_009_2001/UFDATA_003_2023.db", "003"},
+                                                         {"D:\\U8\\数据\\UFDATA_004_2024.db", "004"},
+                                                         {"./UFDATA_005_2025", "005"},
+                                                         {"UFDATA_", ""},
+                                                         {"UFDATA_1", "1"},
+                                                         {"UFDATA_12", "12"},
+                                                         {"/home/probe/demo.db", ""},
+                                                         {"master", ""},
+                                                         {"", ""}};
     for (const auto& [name, number] : cases)
         EXPECT_EQ(ErpSession::accountNumber(u(name)), u(number)) << name;
 }

@@ -4,6 +4,7 @@
 // whole dots, the name beside it (pdftotext), and the QR stored losslessly
 // and small (pdfimages).
 #include "app/Settings.h"
+#include "labels/LabelQueue.h"
 #include "labels/PersonLabelWindow.h"
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/ShellTestEnvironment.h"
@@ -112,6 +113,43 @@ private slots:
     {
         m_out.reset();
         m_env.reset();
+    }
+
+    // What became of a run's jobs, from the states read after the last poll
+    // and the queue read after them. A queue that vanished after a poll saw
+    // jobs waiting (deleted, its jobs purged) leaves them of unknown fate,
+    // never sent; only what was read as printed or lost is taken as read.
+    void jobFatesFollowTheQueueReadLast()
+    {
+        using Q = LabelQueue;
+        using P = LabelQueue::Problem;
+        using Lost = QList<std::pair<int, P>>;
+        const struct {
+            const char* name;
+            std::vector<int> states;
+            bool gone;
+            bool stopped;
+            Lost lost;
+            QList<int> withdraw;
+            int waiting;
+        } cases[] = {
+            {"printed and waiting", {Q::Completed, Q::Pending, Q::Processing}, false, false, {}, {}, 2},
+            {"queue gone after the last poll",
+             {Q::Completed, Q::Pending, Q::Held, Q::Aborted},
+             true,
+             false,
+             {{1, P::Unknown}, {2, P::Unknown}, {3, P::Aborted}},
+             {},
+             0},
+            {"unread", {Q::Unread, Q::Canceled}, false, false, {{0, P::Unknown}, {1, P::Aborted}}, {}, 0},
+            {"queue stopped", {Q::Held, Q::Processing, Q::Completed}, false, true, {{0, P::Paused}}, {0}, 1},
+        };
+        for (const auto& c : cases) {
+            const LabelQueue::Fates fates = LabelQueue::judge(c.states, c.gone, c.stopped);
+            QVERIFY2(fates.lost == c.lost, c.name);
+            QVERIFY2(fates.withdraw == c.withdraw, c.name);
+            QVERIFY2(fates.waiting == c.waiting, c.name);
+        }
     }
 
     void twoTickedPeopleGiveTwoLabels()

@@ -225,7 +225,8 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, window);
-        StartWindow start;
+        Workstation workstation;
+        StartWindow start(workstation);
         QString opened;
         bool owned = true;
         QTimer::singleShot(0, this, [&] {

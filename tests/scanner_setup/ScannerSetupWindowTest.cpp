@@ -337,7 +337,8 @@ private slots:
     void startWindowOpensAFreshModalWindowEachTime()
     {
         m_window.reset();
-        StartWindow start;
+        Workstation workstation;
+        StartWindow start(workstation);
         start.show();
         auto* open = start.findChild<QPushButton*>(QStringLiteral("按钮_条码枪设置"));
         QVERIFY(open);

@@ -84,7 +84,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         QCOMPARE(w.objectName(), QStringLiteral("窗口_启动"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmark"));
         QVERIFY(w.width() >= 810 && w.height() >= 134);
@@ -108,7 +109,8 @@ private slots:
     // and no key, wheel or typing changes it.
     void issueDateShowsTodayAndCannotBeChanged()
     {
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* date = w.findChild<QDateEdit*>(QStringLiteral("日期框_盘点日期"));
@@ -142,7 +144,8 @@ private slots:
 
     void saveWithAListUnselectedWritesNothing()
     {
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         fill(w);
         w.findChild<QComboBox*>(u"组合框_仓库"_s)->setCurrentIndex(0);
         w.findChild<QComboBox*>(u"组合框_经手人"_s)->setCurrentIndex(0);
@@ -156,7 +159,8 @@ private slots:
 
     void saveWritesTheSelectedItemsTrimmedInOrder()
     {
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         fill(w);
         w.findChild<QComboBox*>(u"组合框_仓库"_s)->setCurrentIndex(1);
         w.findChild<QComboBox*>(u"组合框_经手人"_s)->setCurrentIndex(0);
@@ -178,7 +182,8 @@ private slots:
     void saveThatCannotBeStoredSaysSo()
     {
         {
-            StartWindow w;
+            Workstation workstation;
+            StartWindow w(workstation);
             fill(w);
             auto* handler = w.findChild<QComboBox*>(u"组合框_经手人"_s);
             handler->addItem(QStringLiteral("0302|김철수"));
@@ -194,7 +199,8 @@ private slots:
         m_env->messages.clear();
         // Something that is there but cannot be read as a file.
         QVERIFY(QDir().mkpath(apppaths::settingsFile()));
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         fill(w);
         for (auto* name : {"组合框_仓库", "组合框_经手人", "组合框_出库类别"})
             w.findChild<QComboBox*>(QString::fromUtf8(name))->setCurrentIndex(0);

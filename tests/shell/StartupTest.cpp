@@ -45,7 +45,8 @@ private slots:
             QVERIFY(log.open(QIODevice::WriteOnly));
             log.write("earlier\r\n\r\n");
         }
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QVERIFY(m_env->messages.isEmpty());
         QVERIFY(w.erp().isOpen());
@@ -115,7 +116,8 @@ private slots:
         settings::writeKey(section, QStringLiteral("出库类别"), category);
         const QByteArray before = fileBytes(apppaths::settingsFile());
 
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         const QStringList saved{warehouse, handler, category};
         const char* names[] = {"组合框_仓库", "组合框_经手人", "组合框_出库类别"};
@@ -151,7 +153,8 @@ private slots:
             writeDemoSettings();
             window->reject();
         });
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QVERIFY(windowSeen);
         QVERIFY(w.erp().isOpen());
@@ -161,7 +164,8 @@ private slots:
     void onlineModeOpensTheScanningStation()
     {
         writeDemoSettings();
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         bool windowSeen = false;
         QTimer::singleShot(0, this, [&] {
@@ -182,7 +186,8 @@ private slots:
     void connectionButtonOpensTheConnectionWindow()
     {
         writeDemoSettings();
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QVERIFY(w.erp().isOpen());
         QString opened;

@@ -97,7 +97,8 @@ private slots:
     void twoProgramsOnOneEmbeddedAccountSet()
     {
         const QString probeDirectory = probeDataDirectory();
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         {
             Probe first(probeDirectory);
@@ -141,7 +142,8 @@ private slots:
         settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
         settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
         settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QVERIFY(w.erp().isOpen());
         QVERIFY(!w.erp().数据库连接.isEmbedded());
@@ -207,7 +209,8 @@ private slots:
     {
         Probe holder(probeDataDirectory());
         QVERIFY(holder.nextLine().startsWith(QStringLiteral("opened ")));
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QCOMPARE(clickOpens(w, "按钮_在线模式"), QString());
         QCOMPARE(m_env->messages.size(), 1);
@@ -222,9 +225,11 @@ private slots:
     }
 
     // SQL Server answers -1 (another session holds the lock): the clerk
-    // reads who holds it, and no window opens. The hold's connection sends
-    // one batch, which answers with the holder.
-    void refusedApplicationLockShowsTheHolderAndNoWindow()
+    // reads who holds it. The hold's connection sends one batch, which
+    // answers with the holder, and closes. (Which hold the start window
+    // takes follows the engine; here an SQLite account set stands in for
+    // SQL Server, so the program's hold takes SQL Server's way directly.)
+    void refusedApplicationLockShowsTheHolder()
     {
         qputenv("ODBCSYSINI", QByteArray(QUILLMARK_TEST_ODBCSYSINI));
         qputenv("ODBCINSTINI", QByteArray("odbcinst.ini"));
@@ -241,7 +246,8 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
         writeSettings(QStringLiteral("localhost"), accountSet);
 
-        StartWindow w;
+        Workstation workstation;
+        StartWindow w(workstation);
         w.onCreated();
         QVERIFY(w.erp().isOpen());
         ErpConnection& holdConnection = w.stationHold().connection();
@@ -254,15 +260,154 @@ private slots:
                                       "(SELECT since FROM quillmark_station LIMIT 1) AS since, NULL AS failed");
             return std::nullopt;
         });
-        QCOMPARE(clickOpens(w, "按钮_在线模式"), QString());
+        const StationHold::Result result = w.stationHold().takeApplicationLock(w.erp().lastLogin());
+        QCOMPARE(result, StationHold::Result::HeldElsewhere);
         // One batch: the lock, and the holder in the same answer.
         QCOMPARE(holdConnection.trace().size(), 1);
         QVERIFY(holdConnection.trace().first().startsWith(QLatin1String("SET NOCOUNT ON;")));
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text,
+        QCOMPARE(w.stationHold().message(result),
                  QStringLiteral("本账套的扫码出库窗口已在计算机“仓库柜台-2”上打开（自 2021-06-24 08:05:09 起）")
                      + kRefusalEnd);
         QVERIFY(!holdConnection.isOpen());
+    }
+
+    // An open station keeps its account set. Its connection breaks (a
+    // voucher's failed rollback closes it) and set.ini meanwhile names
+    // another account set: the next key reconnects to the station's own
+    // account set, under its hold, without the connection window.
+    void aReconnectingStationStaysOnItsAccountSet()
+    {
+        const QString folder = m_env->filePath(u"erp"_s);
+        QVERIFY(QFile::copy(folder + u"/UFDATA_001_2021.db"_s, folder + u"/UFDATA_002_2022.db"_s));
+        writeSettings(QStringLiteral("sqlite:") + folder, QStringLiteral("UFDATA_001_2021"));
+        Workstation workstation;
+        StartWindow w(workstation);
+        w.onCreated();
+        QString accountSet, number;
+        bool open = false;
+        QStringList windows;
+        StationHold::Result own = StationHold::Result::Taken;
+        StationHold::Result other = StationHold::Result::HeldElsewhere;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            auto* window = dynamic_cast<ScanWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            writeSettings(QStringLiteral("sqlite:") + folder, QStringLiteral("UFDATA_002_2022"));
+            w.erp().数据库连接.close();
+            // A connection window would be a modal of its own: noted, and
+            // answered so that the test goes on.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != window) {
+                    windows << modal->objectName();
+                    modal->close();
+                }
+            });
+            watch.start(10);
+            auto* field = window->findChild<QLineEdit*>(QStringLiteral("编辑框_条码"));
+            QTest::keyClicks(field, QStringLiteral("R10001"));
+            QTest::keyClick(field, Qt::Key_Return);
+            accountSet = w.erp().lastLogin().accountSet;
+            number = w.erp().账套号;
+            open = w.erp().isOpen();
+            StationHold probe;
+            own = probe.take(QStringLiteral("sqlite:") + folder, QStringLiteral("sa"), QString(),
+                             QStringLiteral("UFDATA_001_2021"));
+            probe.release();
+            other = probe.take(QStringLiteral("sqlite:") + folder, QStringLiteral("sa"), QString(),
+                               QStringLiteral("UFDATA_002_2022"));
+            probe.release();
+            window->close();
+        });
+        QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_在线模式"_s), Qt::LeftButton);
+        QCOMPARE(windows, QStringList());
+        QCOMPARE(accountSet, QStringLiteral("UFDATA_001_2021"));
+        QCOMPARE(number, QStringLiteral("001"));
+        QVERIFY(open);
+        QCOMPARE(own, StationHold::Result::HeldElsewhere);
+        QCOMPARE(other, StationHold::Result::Taken);
+        QCOMPARE(m_env->messages.size(), 0);
+        // Closed, the station lets the session follow set.ini again.
+        QVERIFY(!w.erp().isAccountSetFixed());
+        QVERIFY(!w.stationHold().isHeld());
+    }
+
+    // The station's account set cannot be reached any more (its folder is
+    // gone: a disk unmounted, a restore under way). The next key does not
+    // open the connection window: the clerk is told why, the station
+    // closes by itself, and its staged line stays in that account set.
+    void aStationThatLosesItsAccountSetClosesAndKeepsItsLines()
+    {
+        const QString folder = m_env->filePath(u"erp"_s);
+        const QString away = m_env->filePath(u"away"_s);
+        writeSettings(QStringLiteral("sqlite:") + folder, QStringLiteral("UFDATA_001_2021"));
+        const QString header = QStringLiteral("材料出库单表头");
+        settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+        settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+        settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
+        Workstation workstation;
+        StartWindow w(workstation);
+        w.onCreated();
+        QStringList lost;
+        connect(&workstation, &Workstation::stationLost, &w, [&](const QString& why) { lost << why; });
+        QStringList windows;
+        bool closedByItself = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            auto* window = dynamic_cast<ScanWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            auto* field = window->findChild<QLineEdit*>(QStringLiteral("编辑框_条码"));
+            for (const char* code : {"R10001", "QM-001"}) {
+                QTest::keyClicks(field, QString::fromUtf8(code));
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            w.erp().close();
+            QVERIFY(QDir().rename(folder, away));
+            auto* watch = new QTimer(window);
+            QObject::connect(watch, &QTimer::timeout, [&, window] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != window) {
+                    windows << modal->objectName();
+                    QDir().rename(away, folder);
+                    modal->close();
+                }
+            });
+            watch->start(10);
+            QTest::keyClick(field, Qt::Key_0);
+            // Posted after the station's own closing: by then it is gone,
+            // or it is closed here and the test fails.
+            QTimer::singleShot(0, &context, [&] {
+                closedByItself = QApplication::activeModalWidget() == nullptr;
+                if (!closedByItself)
+                    QApplication::activeModalWidget()->close();
+            });
+        });
+        QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_在线模式"_s), Qt::LeftButton);
+        QDir().rename(away, folder);
+        QVERIFY(closedByItself);
+        QCOMPARE(windows, QStringList());
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(lost[0].contains(QStringLiteral("UFDATA_001_2021")) && lost[0].contains(QStringLiteral("将关闭")),
+                 qPrintable(lost[0]));
+        QVERIFY(!m_env->messages.isEmpty());
+        QCOMPARE(m_env->messages[0].text, lost[0]);
+        QVERIFY(!w.stationHold().isHeld());
+        QVERIFY(!w.erp().isAccountSetFixed());
+        // The staged line is where it was.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            db.setDatabaseName(folder + u"/UFDATA_001_2021.db"_s);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("select chbm from ckmx")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("QM-001"));
+            QVERIFY(!q.next());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     }
 
 private:

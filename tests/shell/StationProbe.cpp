@@ -41,7 +41,8 @@ int main(int argc, char* argv[])
         return true;
     });
 
-    StartWindow window;
+    Workstation workstation;
+    StartWindow window(workstation);
     window.onCreated();
     QTimer watch;
     QTimer::singleShot(0, &window, [&] {

@@ -23,6 +23,7 @@
 #include "scanner_setup/ScannerSetupWindow.h"
 #include "shell/Skin.h"
 #include "shell/StartWindow.h"
+#include "shell/Workstation.h"
 #include "station/ScanWindow.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/StationFixture.h"
@@ -78,7 +79,13 @@ void click(QWidget& window, const QString& button)
 const std::vector<WindowRow>& windowTable()
 {
     static const std::vector<WindowRow> rows{
-        {"start", [](StationFixture&) { return std::make_unique<StartWindow>(); },
+        {"start",
+         [](StationFixture&) {
+             // The program's own objects outlive its start window.
+             static std::unique_ptr<Workstation> workstation;
+             workstation = std::make_unique<Workstation>();
+             return std::make_unique<StartWindow>(*workstation);
+         },
          // As at start-up: connected, header lists filled, saved choices shown.
          [](QWidget& w) { static_cast<StartWindow&>(w).onCreated(); }},
         {"person-labels", [](StationFixture& f) { return std::make_unique<PersonLabelWindow>(f.erp->记录集2); },
