@@ -128,8 +128,7 @@ QString moveEarlierSettings()
     }
     target.close();
     if (!QFile::remove(earlier))
-        return QStringLiteral("此前的设置 %1 已复制到 %2（本机所有用户共用），原文件未能删除，不再使用")
-            .arg(from, to);
+        return QStringLiteral("此前的设置 %1 已复制到 %2（本机所有用户共用），原文件未能删除，不再使用").arg(from, to);
     return QStringLiteral("此前的设置 %1 已移到 %2（本机所有用户共用）").arg(from, to);
 }
 

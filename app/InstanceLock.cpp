@@ -6,7 +6,8 @@
 #include <QSysInfo>
 
 InstanceLock::InstanceLock(const QString& directory)
-    : m_path(QFileInfo(directory + u'/' + QLatin1String(kFileName)).absoluteFilePath()), m_lock(m_path)
+    : m_path(QFileInfo(directory + u'/' + QLatin1String(kFileName)).absoluteFilePath())
+    , m_lock(m_path)
 {
     // The lock is held for as long as the program runs, hours or days: its
     // age says nothing. Only a holder that no longer runs makes it stale.

@@ -88,8 +88,8 @@ IssueOutcome MaterialIssue::open()
     m_fields.经手人 = settings::readKey(kHeaderSection, QStringLiteral("经手人"));
     m_fields.出库类别 = settings::readKey(kHeaderSection, QStringLiteral("出库类别"));
     // Off unless set: each scan is a line of its own.
-    m_mergeRepeats = settings::readKey(QStringLiteral("扫码出库"), QStringLiteral("合并重复扫码")).trimmed()
-        == QStringLiteral("1");
+    m_mergeRepeats =
+        settings::readKey(QStringLiteral("扫码出库"), QStringLiteral("合并重复扫码")).trimmed() == QStringLiteral("1");
     QStringList missing;
     if (masterdata::codePart(m_fields.出库仓库).isEmpty())
         missing << QStringLiteral("出库仓库");
@@ -100,11 +100,11 @@ IssueOutcome MaterialIssue::open()
     m_headerMissing = missing.isEmpty()
         ? QString()
         : QStringLiteral("材料出库单表头未设置（缺少") + missing.join(QStringLiteral("、"))
-            + QStringLiteral("），不能扫码：请关闭扫码出库，在启动窗口的列表中选择出库仓库、经手人和出库类别，按“保存设置”"
-                             "后再打开扫码出库！！");
+            + QStringLiteral(
+                "），不能扫码：请关闭扫码出库，在启动窗口的列表中选择出库仓库、经手人和出库类别，按“保存设置”"
+                "后再打开扫码出库！！");
     if (reconnect())
-        m_fields.表头核对 =
-            headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+        m_fields.表头核对 = headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
     emit fieldsChanged();
 
     // The station opens only on the lines the table holds: a station that
@@ -157,7 +157,8 @@ IssueOutcome MaterialIssue::open()
             return out;
         }
         写日志(QStringLiteral("缓存表中的行号重复或缺失，已按扫码顺序重新编号为1…") + QString::number(topFirst.size()));
-        out.say(QStringLiteral("缓存表中的行号重复或缺失，已按扫码顺序重新编号为 1…") + QString::number(topFirst.size()));
+        out.say(QStringLiteral("缓存表中的行号重复或缺失，已按扫码顺序重新编号为 1…")
+                + QString::number(topFirst.size()));
     }
     m_open = true;
     m_unsaved.clear();
@@ -209,7 +210,8 @@ void MaterialIssue::checkBins(IssueOutcome& out)
     if (!named.isEmpty())
         out.say(QStringLiteral("出库明细中行号【") + named.join(QStringLiteral("、"))
                     + QStringLiteral("】 的货位不属于出库仓库【") + m_fields.出库仓库
-                    + QStringLiteral("】，已标红，不能生成材料出库单：请删除这些行，或在启动窗口把出库仓库改回后重新打开！！"),
+                    + QStringLiteral(
+                        "】，已标红，不能生成材料出库单：请删除这些行，或在启动窗口把出库仓库改回后重新打开！！"),
                 Tone::Refusal);
 }
 
@@ -378,10 +380,9 @@ IssueOutcome MaterialIssue::material(const QString& code, Quantity quantity, boo
     if (found.货位仓库 != masterdata::codePart(m_fields.出库仓库)) {
         const QString start =
             QStringLiteral("存货编码【") + item.存货编码 + QStringLiteral("】 的默认货位【") + item.货位编码;
-        return refusal(found.货位仓库.isEmpty()
-                           ? start + QStringLiteral("】 不在货位档案中，未添加！！")
-                           : start + QStringLiteral("】 属于仓库【") + found.货位仓库 + u'|' + found.货位仓库名称
-                               + QStringLiteral("】，不属于出库仓库【") + m_fields.出库仓库
+        return refusal(found.货位仓库.isEmpty() ? start + QStringLiteral("】 不在货位档案中，未添加！！")
+                                                : start + QStringLiteral("】 属于仓库【") + found.货位仓库 + u'|'
+                               + found.货位仓库名称 + QStringLiteral("】，不属于出库仓库【") + m_fields.出库仓库
                                + QStringLiteral("】，未添加！！"),
                        prompts::kScanFailed);
     }
@@ -467,7 +468,8 @@ void MaterialIssue::addLine(const staging::Line& line, const QString& stock, Iss
     // it, and the clerk has to know that.
     if (staging::stageLine(m_erp.记录集1, line, staging::InsertFor::Scan)) {
         if (!noStock)
-            out.say(QStringLiteral("存货编码【") + line.inventoryCode + QStringLiteral("】 添加成功！！"), Tone::Success);
+            out.say(QStringLiteral("存货编码【") + line.inventoryCode + QStringLiteral("】 添加成功！！"),
+                    Tone::Success);
         out.sound = noStock ? prompts::kScanFailed : prompts::kScanSucceeded;
         saveUnsavedLines(out);
     } else {
@@ -485,8 +487,9 @@ void MaterialIssue::mergeInto(int row, Quantity quantity, const QString& stock, 
 {
     const staging::Line before = m_lines[row];
     if (!staging::changeQuantity(m_erp.记录集1, before.number, quantity)) {
-        out.say(QStringLiteral("存货编码【") + before.inventoryCode + QStringLiteral("】 未能合并到") + lineName(before.number)
-                    + QStringLiteral("（") + failurecause::describe(m_erp.记录集1) + QStringLiteral("），未添加！！"),
+        out.say(QStringLiteral("存货编码【") + before.inventoryCode + QStringLiteral("】 未能合并到")
+                    + lineName(before.number) + QStringLiteral("（") + failurecause::describe(m_erp.记录集1)
+                    + QStringLiteral("），未添加！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
         return;
@@ -520,7 +523,8 @@ IssueOutcome MaterialIssue::command(const QString& code)
                        + commandcodes::writeVoucher() + QStringLiteral(" 生成材料出库单，")
                        + commandcodes::undoLastScan() + QStringLiteral(" 删除最后扫码的一行，")
                        + commandcodes::plusOne() + QStringLiteral(" 最后一行数量加1，") + commandcodes::minusOne()
-                       + QStringLiteral(" 最后一行数量减1，") + commandcodes::cancel() + QStringLiteral(" 取消），未处理！！"),
+                       + QStringLiteral(" 最后一行数量减1，") + commandcodes::cancel()
+                       + QStringLiteral(" 取消），未处理！！"),
                    prompts::kScanFailed);
 }
 
@@ -601,14 +605,15 @@ IssueOutcome MaterialIssue::editQuantity(int row, const QString& typed)
     if (row < 0 || row >= m_lines.size())
         return out;
     const staging::Line line = m_lines[row];
-    const QString putBack = lineName(line.number) + QStringLiteral(" 的数量恢复为【") + line.quantity.text()
-        + QStringLiteral("】");
+    const QString putBack =
+        lineName(line.number) + QStringLiteral(" 的数量恢复为【") + line.quantity.text() + QStringLiteral("】");
     // Only what the staging table keeps exactly is accepted, so that a
     // restart shows the same quantity.
     const std::optional<Quantity> kept = Quantity::fromText(typed);
     if (!kept) {
         const QString text = QStringLiteral("数量【") + typed
-            + QStringLiteral("】 无效：须为大于0的数，最多两位小数，小数点前最多16位；") + putBack + QStringLiteral("！！");
+            + QStringLiteral("】 无效：须为大于0的数，最多两位小数，小数点前最多16位；") + putBack
+            + QStringLiteral("！！");
         写日志(QStringLiteral("存货编码【") + line.inventoryCode + QStringLiteral("】 ") + visible(text));
         out.say(text, Tone::Refusal);
         out.sound = prompts::kScanFailed;
@@ -626,8 +631,8 @@ IssueOutcome MaterialIssue::editQuantity(int row, const QString& typed)
     }
     if (m_erp.数据库连接.isSqlite() && !kept->keptBySqlite()) {
         out.say(QStringLiteral("数量【") + typed + QStringLiteral("】 无效：当前ERP数据库只能准确保存小数点前最多")
-                    + QString::number(Quantity::kSqliteWholeDigitsWithDecimals)
-                    + QStringLiteral("位的带小数数量；") + putBack + QStringLiteral("！！"),
+                    + QString::number(Quantity::kSqliteWholeDigitsWithDecimals) + QStringLiteral("位的带小数数量；")
+                    + putBack + QStringLiteral("！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
         return out;
@@ -676,8 +681,8 @@ IssueOutcome MaterialIssue::stepNewest(int delta)
 void MaterialIssue::saveQuantity(int row, Quantity quantity, IssueOutcome& out)
 {
     const staging::Line line = m_lines[row];
-    const QString putBack = lineName(line.number) + QStringLiteral(" 的数量恢复为【") + line.quantity.text()
-        + QStringLiteral("】");
+    const QString putBack =
+        lineName(line.number) + QStringLiteral(" 的数量恢复为【") + line.quantity.text() + QStringLiteral("】");
     // Every accepted quantity is staged, within stock as well, so that a
     // restart shows what the station showed. When it cannot be, the line
     // keeps the quantity the table still holds.
@@ -726,16 +731,16 @@ IssueOutcome MaterialIssue::answer(bool yes)
     }
     case PendingQuestion::Kind::NewLine:
         if (yes) {
-            写日志(QStringLiteral("出库数量超现存量仍添加：存货编码【") + q.line.inventoryCode + QStringLiteral("】 数量【")
-                   + q.quantity.text() + QStringLiteral("】"));
+            写日志(QStringLiteral("出库数量超现存量仍添加：存货编码【") + q.line.inventoryCode
+                   + QStringLiteral("】 数量【") + q.quantity.text() + QStringLiteral("】"));
             staging::Line line = q.line;
             line.number = int(m_lines.size()) + 1; // lines may have gone meanwhile
             addLine(line, q.stock, out);
         } else {
-            写日志(QStringLiteral("出库数量超现存量未添加：存货编码【") + q.line.inventoryCode + QStringLiteral("】 数量【")
-                   + q.quantity.text() + QStringLiteral("】"));
-            out.say(QStringLiteral("存货编码【") + q.line.inventoryCode + QStringLiteral("】 数量【") + q.quantity.text()
-                        + QStringLiteral("】 超现存量，未添加"),
+            写日志(QStringLiteral("出库数量超现存量未添加：存货编码【") + q.line.inventoryCode
+                   + QStringLiteral("】 数量【") + q.quantity.text() + QStringLiteral("】"));
+            out.say(QStringLiteral("存货编码【") + q.line.inventoryCode + QStringLiteral("】 数量【")
+                        + q.quantity.text() + QStringLiteral("】 超现存量，未添加"),
                     Tone::Refusal);
         }
         return out;
@@ -752,8 +757,8 @@ IssueOutcome MaterialIssue::answer(bool yes)
             saveQuantity(row, q.quantity, out);
         } else {
             写日志(QStringLiteral("出库数量超现存量未保存：") + lineName(q.number) + QStringLiteral(" 存货编码【")
-                   + line.inventoryCode + QStringLiteral("】 数量【") + q.quantity.text() + QStringLiteral("】 恢复为【")
-                   + q.old.text() + QStringLiteral("】"));
+                   + line.inventoryCode + QStringLiteral("】 数量【") + q.quantity.text()
+                   + QStringLiteral("】 恢复为【") + q.old.text() + QStringLiteral("】"));
             out.say(lineName(q.number) + QStringLiteral(" 的数量超现存量，未保存，恢复为【") + q.old.text()
                     + QStringLiteral("】"));
         }
@@ -784,8 +789,7 @@ void MaterialIssue::saveUnsavedLines(IssueOutcome& out)
     }
 }
 
-bool MaterialIssue::followDeletion(const QVector<staging::Line>& before, const QVector<int>& removed,
-                                   IssueOutcome& out)
+bool MaterialIssue::followDeletion(const QVector<staging::Line>& before, const QVector<int>& removed, IssueOutcome& out)
 {
     // The deleted lines' rows go and the lines above them move down, in one
     // transaction; only when the table did not hold the station's lines (a
@@ -951,8 +955,7 @@ IssueOutcome MaterialIssue::pressWrite()
     // lines that were shown are written.
     disarm();
     if (!m_fields.表头核对.checked && reconnect())
-        m_fields.表头核对 =
-            headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+        m_fields.表头核对 = headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
     emit fieldsChanged();
     // Nothing to write, an incomplete header, a header that did not check
     // out, or lines of another warehouse: refused at the first press.
@@ -964,10 +967,11 @@ IssueOutcome MaterialIssue::pressWrite()
             if (m_foreignBins.contains(l.number))
                 named << QString::number(l.number);
         }
-        return refusal(QStringLiteral("出库明细中行号【") + named.join(QStringLiteral("、"))
-                           + QStringLiteral("】 的货位不属于出库仓库【") + m_fields.出库仓库
-                           + QStringLiteral("】，材料出库单未生成：请删除这些行，或在启动窗口把出库仓库改回后重新打开！！"),
-                       prompts::kScanFailed);
+        return refusal(
+            QStringLiteral("出库明细中行号【") + named.join(QStringLiteral("、"))
+                + QStringLiteral("】 的货位不属于出库仓库【") + m_fields.出库仓库
+                + QStringLiteral("】，材料出库单未生成：请删除这些行，或在启动窗口把出库仓库改回后重新打开！！"),
+            prompts::kScanFailed);
     }
     const LineSummary s = summary();
     out.say(QStringLiteral("即将生成材料出库单：出库明细 ") + QString::number(s.lines) + QStringLiteral(" 行，领料人 ")
@@ -988,10 +992,9 @@ IssueOutcome MaterialIssue::writeVoucher()
     if (!m_lines.isEmpty())
         reconnect();
     const QVector<staging::Line> lines = m_lines;
-    const VoucherOutcome written = m_writer.write(
-        {m_fields.出库仓库, m_fields.经手人, m_fields.出库类别,
-         m_headerMissing.isEmpty() ? m_fields.表头核对.refusal() : QString()},
-        lines);
+    const VoucherOutcome written = m_writer.write({m_fields.出库仓库, m_fields.经手人, m_fields.出库类别,
+                                                   m_headerMissing.isEmpty() ? m_fields.表头核对.refusal() : QString()},
+                                                  lines);
     // "生成中" is the window's own while it waits; the outcome keeps how it
     // ended.
     const QString last = written.prompts.isEmpty() ? QString() : written.prompts.last();
@@ -1011,8 +1014,8 @@ IssueOutcome MaterialIssue::writeVoucher()
     }
     m_lastCode = written.code;
     const LineSummary s = summaryOf(lines);
-    写日志(QStringLiteral("生成材料出库单【") + written.code + QStringLiteral("】：出库明细 ") + QString::number(s.lines)
-           + QStringLiteral(" 行，合计数量 ") + s.total + QStringLiteral("，领料人 ")
+    写日志(QStringLiteral("生成材料出库单【") + written.code + QStringLiteral("】：出库明细 ")
+           + QString::number(s.lines) + QStringLiteral(" 行，合计数量 ") + s.total + QStringLiteral("，领料人 ")
            + s.collectors.join(QStringLiteral("、")));
     m_unsaved.clear();
     m_foreignBins.clear();

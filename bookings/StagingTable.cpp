@@ -141,12 +141,11 @@ QString loadQuery()
 QString insertStatement(const Line& l)
 {
     return QStringLiteral("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('")
-        + QString::number(l.number)
-        + QStringLiteral("','") + q(l.inventoryCode) + QStringLiteral("','") + q(l.inventoryName)
-        + QStringLiteral("','") + q(l.model) + QStringLiteral("','") + q(l.unit) + QStringLiteral("',") + l.quantity.text()
-        + QStringLiteral(",'") + q(l.binCode) + QStringLiteral("','") + q(l.collector) + QStringLiteral("','")
-        + q(l.department) + QStringLiteral("','") + q(l.device) + QStringLiteral("','") + q(l.time)
-        + QStringLiteral("')");
+        + QString::number(l.number) + QStringLiteral("','") + q(l.inventoryCode) + QStringLiteral("','")
+        + q(l.inventoryName) + QStringLiteral("','") + q(l.model) + QStringLiteral("','") + q(l.unit)
+        + QStringLiteral("',") + l.quantity.text() + QStringLiteral(",'") + q(l.binCode) + QStringLiteral("','")
+        + q(l.collector) + QStringLiteral("','") + q(l.department) + QStringLiteral("','") + q(l.device)
+        + QStringLiteral("','") + q(l.time) + QStringLiteral("')");
 }
 
 QString quantityStatement(int lineNumber, Quantity quantity)
@@ -203,8 +202,8 @@ bool ensureTable(RecordSet& rs)
     const QStringList statements = widenStatements(connection->isSqlite());
     int failedAt = -1;
     if (!connection->beginTransaction(statements, &failedAt) || !connection->commitTransaction()) {
-        写日志(erplog::failure(QStringLiteral("加宽缓存表失败  "), statements.value(failedAt, ErpConnection::kCommitText),
-                               connection->lastError()));
+        写日志(erplog::failure(QStringLiteral("加宽缓存表失败  "),
+                               statements.value(failedAt, ErpConnection::kCommitText), connection->lastError()));
         connection->rollbackTransaction();
         return false;
     }

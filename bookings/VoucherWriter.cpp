@@ -47,9 +47,9 @@ QString lineStatement(const VoucherValues& v, const QString& autoId, const stagi
                           "cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,"
                           "irowno,iposflag)  VALUES  (")
         + autoId + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode) + QStringLiteral("',")
-        + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode) + QStringLiteral("','") + q(line.collector) + QStringLiteral("','")
-        + q(line.department) + QStringLiteral("','") + q(line.device) + QStringLiteral("',0,0,1,0,0,0,0,'")
-        + QString::number(line.number) + QStringLiteral("',1)");
+        + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode) + QStringLiteral("','") + q(line.collector)
+        + QStringLiteral("','") + q(line.department) + QStringLiteral("','") + q(line.device)
+        + QStringLiteral("',0,0,1,0,0,0,0,'") + QString::number(line.number) + QStringLiteral("',1)");
 }
 
 // The bin-position row carries the line's own quantity, so that the stock
@@ -60,8 +60,8 @@ QString positionStatement(const VoucherValues& v, const QString& positionId, con
     return QStringLiteral("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,"
                           "dDate,bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
         + positionId + u',' + autoId + u',' + v.id + QStringLiteral(",'") + q(v.warehouse) + QStringLiteral("','")
-        + q(line.binCode) + QStringLiteral("','") + q(line.inventoryCode) + QStringLiteral("',")
-        + line.quantity.text() + QStringLiteral(",'") + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'")
+        + q(line.binCode) + QStringLiteral("','") + q(line.inventoryCode) + QStringLiteral("',") + line.quantity.text()
+        + QStringLiteral(",'") + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'")
         + q(v.date) + QStringLiteral("')");
 }
 
@@ -87,7 +87,8 @@ QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QStri
         + q(v.handlerCode)
         + QStringLiteral("') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and brdflag=0 and "
                          "cRdCode='")
-        + q(v.category) + QStringLiteral("') as CategoryName,(select count(distinct cPosCode) from Position where cWhCode='")
+        + q(v.category)
+        + QStringLiteral("') as CategoryName,(select count(distinct cPosCode) from Position where cWhCode='")
         + q(v.warehouse) + QStringLiteral("' and cPosCode in (") + (binList.isEmpty() ? QStringLiteral("''") : binList)
         + QStringLiteral(")) as BinsHere,(select max(m) from (") + childMaxima
         + QStringLiteral(") c) as ChildMax,(select max(m) from (") + fatherMaxima
@@ -350,9 +351,9 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     // lines included, as the repair button sets them.
     QString counterSql;
     if (counterRows > 0) {
-        counterSql = identitycounters::updateStatement(identitycounters::counterText(std::max(childMax, lineId)),
-                                                       identitycounters::counterText(std::max(fatherMax, voucherMax + 1)),
-                                                       m_erp.账套号);
+        counterSql = identitycounters::updateStatement(
+            identitycounters::counterText(std::max(childMax, lineId)),
+            identitycounters::counterText(std::max(fatherMax, voucherMax + 1)), m_erp.账套号);
         batches.last().append({Kind::Counters, counterSql, {}});
     }
 

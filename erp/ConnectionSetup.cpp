@@ -118,8 +118,8 @@ QString ConnectionSetup::failureReason(const QString& driverText, const QString&
     using textcodec::trimBlanks;
     const QString server = trimBlanks(tried.server);
     const bool embedded = server.startsWith(ErpConnection::kEmbeddedPrefix);
-    const QString driver = embedded ? QString()
-                                    : QStringLiteral("\n（ODBC 驱动程序：") + odbcdrivers::chosen() + QStringLiteral("）");
+    const QString driver =
+        embedded ? QString() : QStringLiteral("\n（ODBC 驱动程序：") + odbcdrivers::chosen() + QStringLiteral("）");
     switch (causeOf(driverText, nativeCode)) {
     case Cause::NoServer:
         return QStringLiteral("set.ini 的“连接配制”中“服务器”是空的，没有连接任何服务器。请在连接配制窗口中填写服务器，"

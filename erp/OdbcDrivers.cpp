@@ -28,9 +28,9 @@ QStringList installed()
     SQLSMALLINT attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (int guard = 0; guard < 1000; ++guard) {
-        const SQLRETURN r = SQLDriversW(env, direction, description, SQLSMALLINT(std::size(description)),
-                                        &descriptionLength, attributes, SQLSMALLINT(std::size(attributes)),
-                                        &attributesLength);
+        const SQLRETURN r =
+            SQLDriversW(env, direction, description, SQLSMALLINT(std::size(description)), &descriptionLength,
+                        attributes, SQLSMALLINT(std::size(attributes)), &attributesLength);
         if (!SQL_SUCCEEDED(r))
             break;
         direction = SQL_FETCH_NEXT;

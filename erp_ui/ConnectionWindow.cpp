@@ -158,10 +158,11 @@ bool ConnectionWindow::refused(const QString& accountSet)
 
 void ConnectionWindow::showFailure(const QString& message, const QString& accountSet)
 {
-    const QString reason = ConnectionSetup::failureReason(
-        m_setup.lastFailure(), m_setup.lastFailureCode(),
-        {编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(), accountSet});
-    写日志(message + QStringLiteral("：") + reason + QStringLiteral("；驱动程序原文：") + m_setup.lastFailure().trimmed());
+    const QString reason =
+        ConnectionSetup::failureReason(m_setup.lastFailure(), m_setup.lastFailureCode(),
+                                       {编辑框_服务器->text(), 编辑框_用户名->text(), 编辑框_密码->text(), accountSet});
+    写日志(message + QStringLiteral("：") + reason + QStringLiteral("；驱动程序原文：")
+           + m_setup.lastFailure().trimmed());
     msgbox::show(message + QStringLiteral("\n") + reason, msgbox::Icon::None, msgbox::kDefaultCaption, this);
 }
 

@@ -49,8 +49,8 @@ bool connectSession(ErpSession& session, QWidget* owner)
         // An empty server or account set in set.ini never reached a driver;
         // the message names the key.
         const QString why = session.数据库连接.lastError();
-        const QString reason = ConnectionSetup::failureReason(why, session.数据库连接.lastErrorCode(),
-                                                              ConnectionSetup::stored());
+        const QString reason =
+            ConnectionSetup::failureReason(why, session.数据库连接.lastErrorCode(), ConnectionSetup::stored());
         写日志(QStringLiteral("连接U8账套失败：") + reason + QStringLiteral("；驱动程序原文：") + why.trimmed());
         msgbox::show(QStringLiteral("连接U8账套失败，请重新配制数据库连接信息\n") + reason, msgbox::Icon::Error,
                      msgbox::kDefaultCaption, owner);

@@ -1,8 +1,8 @@
 // Quillmark: the materials-issue station of the warehouse counter.
 #include "app/AppPaths.h"
 #include "app/InstanceLock.h"
-#include "shell/CheckErpCommand.h"
 #include "app/OperationLog.h"
+#include "shell/CheckErpCommand.h"
 #include "shell/DataDirectories.h"
 #include "shell/QrFatalReport.h"
 #include "shell/StartWindow.h"

@@ -82,8 +82,7 @@ QString fontRule(int pixels, bool bold = false, const QString& face = kFace)
 const QString kBoxed = QStringLiteral("border: 1px solid black; border-radius: 0; color: black; background: white;");
 const QString kDisplay = QStringLiteral("border: none; color: blue; background: transparent;");
 
-template <class Control, class... Args>
-Control* named(const QString& name, Args&&... args)
+template <class Control, class... Args> Control* named(const QString& name, Args&&... args)
 {
     auto* control = new Control(std::forward<Args>(args)...);
     control->setObjectName(name);
@@ -399,7 +398,8 @@ void ScanWindow::applyStyle()
     for (const char* name : {"编辑框_出库仓库", "编辑框_经手人", "编辑框_出库类别"})
         rule(QStringLiteral("#") + QString::fromUtf8(name), fontRule(16) + kBoxed);
     rule(QStringLiteral("#编辑框_条码, #编辑框_查询库存关键字"), fontRule(21) + kBoxed);
-    rule(QStringLiteral("#编辑框_条码[refused=\"true\"]"), QStringLiteral("border: 2px solid red; background: #ffe8e8;"));
+    rule(QStringLiteral("#编辑框_条码[refused=\"true\"]"),
+         QStringLiteral("border: 2px solid red; background: #ffe8e8;"));
     rule(QStringLiteral("#分组框2 QLabel, #分组框3 QLabel, #分组框4 QLabel, #标签_条码, #标签_关键字"), fontRule(21));
     rule(QStringLiteral("#透明标签_时间"), fontRule(24) + QStringLiteral("background: transparent;"));
     rule(QStringLiteral("#标签_合计"), fontRule(21) + QStringLiteral("color: blue;"));
@@ -531,9 +531,9 @@ void ScanWindow::showPrompt(const QString& prepended, issue::Tone tone)
     QTextCursor cursor(编辑框_提示->document());
     cursor.movePosition(QTextCursor::Start);
     QTextCharFormat format;
-    format.setForeground(tone == issue::Tone::Refusal ? QColor(Qt::red)
-                         : tone == issue::Tone::Success ? QColor(0, 110, 0)
-                                                         : QColor(Qt::black));
+    format.setForeground(tone == issue::Tone::Refusal       ? QColor(Qt::red)
+                             : tone == issue::Tone::Success ? QColor(0, 110, 0)
+                                                            : QColor(Qt::black));
     cursor.insertText(text, format);
     编辑框_提示->verticalScrollBar()->setValue(0);
     if (tone == issue::Tone::Refusal)

@@ -1,9 +1,8 @@
 #include "station/StockModel.h"
 
-const QStringList StockModel::kCaptions{QStringLiteral("行号"),     QStringLiteral("存货编码"),
-                                        QStringLiteral("存货名称"), QStringLiteral("规格型号"),
-                                        QStringLiteral("单位"),     QStringLiteral("数量"),
-                                        QStringLiteral("货位编码"), QStringLiteral("货位名称")};
+const QStringList StockModel::kCaptions{
+    QStringLiteral("行号"), QStringLiteral("存货编码"), QStringLiteral("存货名称"), QStringLiteral("规格型号"),
+    QStringLiteral("单位"), QStringLiteral("数量"),     QStringLiteral("货位编码"), QStringLiteral("货位名称")};
 const QVector<int> StockModel::kWidths{60, 150, 200, 200, 60, 60, 200, 250};
 
 StockModel::StockModel(QObject* parent) : QAbstractTableModel(parent)

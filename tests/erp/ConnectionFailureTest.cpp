@@ -36,7 +36,8 @@ TEST(OdbcDrivers, TheNewestSqlServerDriverIsChosen)
         {{}, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(odbcdrivers::newestSqlServerDriver(c.installed), u(c.chosen)) << c.installed.join(u(", ")).toStdString();
+        EXPECT_EQ(odbcdrivers::newestSqlServerDriver(c.installed), u(c.chosen))
+            << c.installed.join(u(", ")).toStdString();
     EXPECT_EQ(odbcdrivers::extraAttributes(u("ODBC Driver 18 for SQL Server")), u("TrustServerCertificate=yes;"));
     for (const char* older : {"ODBC Driver 17 for SQL Server", "SQL Server", "SQL Server Native Client 11.0"})
         EXPECT_EQ(odbcdrivers::extraAttributes(u(older)), QString()) << older;

@@ -572,9 +572,9 @@ private slots:
         const QString out = QString::fromUtf8(probe.readAllStandardOutput());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
-        QVERIFY2(
-            out.startsWith(QStringLiteral("message: 连接U8账套失败，请重新配制数据库连接信息\n找不到服务器【127.0.0.1,1】")),
-            qPrintable(out));
+        QVERIFY2(out.startsWith(
+                     QStringLiteral("message: 连接U8账套失败，请重新配制数据库连接信息\n找不到服务器【127.0.0.1,1】")),
+                 qPrintable(out));
         QVERIFY2(out.endsWith(QStringLiteral("\nwindow: 窗口_数据库连接配制\n")), qPrintable(out));
     }
 

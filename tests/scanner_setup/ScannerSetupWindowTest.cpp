@@ -211,8 +211,7 @@ private slots:
             grey.insert(grey.end(), shot.constScanLine(y), shot.constScanLine(y) + shot.width());
         std::vector<std::string> found = qrtest::decodeGrey(grey, unsigned(shot.width()), unsigned(shot.height()));
         std::sort(found.begin(), found.end());
-        QCOMPARE(found,
-                 (std::vector<std::string>{"#QM-CANCEL", "#QM-MINUS", "#QM-PLUS", "#QM-UNDO", "#QM-WRITE"}));
+        QCOMPARE(found, (std::vector<std::string>{"#QM-CANCEL", "#QM-MINUS", "#QM-PLUS", "#QM-UNDO", "#QM-WRITE"}));
         const QList<std::pair<QString, QString>> captions = {{u"图片框_命令_生成出库单"_s, u"生成出库单"_s},
                                                              {u"图片框_命令_撤销"_s, u"撤销上一次扫码"_s},
                                                              {u"图片框_命令_取消"_s, u"取消"_s},

@@ -11,6 +11,7 @@
 #include "station/ScanWindow.h"
 #include "tests/support/OdbcSetup.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,9 +29,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabWidget>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <tuple>
@@ -572,12 +572,11 @@ void ScanWindowTest::deviceStaysForProductionOnly()
     const QStringList trace = f->erp->数据库连接.trace();
     const int first = trace.indexOf(masterdata::scanQuery(s("02"), s("QM-001")));
     QCOMPARE(trace.mid(first, 3),
-             QStringList(
-                 {masterdata::scanQuery(s("02"), s("QM-001")),
-                  staging::insertStatement(staging::Line{1, u"QM-001"_s, s("扫码演示物料"), u"DEMO-1"_s, s("个"),
-                                                         *Quantity::fromText(u"1"_s), u"B01-1"_s, name, department,
-                                                         u"SB001"_s, kTime}),
-                  masterdata::scanQuery(s("02"), s("M6-25"))}));
+             QStringList({masterdata::scanQuery(s("02"), s("QM-001")),
+                          staging::insertStatement(staging::Line{1, u"QM-001"_s, s("扫码演示物料"), u"DEMO-1"_s,
+                                                                 s("个"), *Quantity::fromText(u"1"_s), u"B01-1"_s, name,
+                                                                 department, u"SB001"_s, kTime}),
+                          masterdata::scanQuery(s("02"), s("M6-25"))}));
     const int trips = f->erp->数据库连接.roundTrips();
     scan(s("QM-001"));
     QCOMPARE(f->erp->数据库连接.roundTrips() - trips, 2);
@@ -675,12 +674,11 @@ void ScanWindowTest::longestItemTextsGoThroughTheWholePath()
     QCOMPARE(code.toUcs4().size(), 60);
     QCOMPARE(name.toUcs4().size(), 255);
     QCOMPARE(model.toUcs4().size(), 255);
-    QVERIFY(f->exec({s("insert into inventory (cInvCode,cInvName,cInvStd,cComUnitCode,cPosition,cInvDefine3,dSDate) "
-                       "values ('")
-                     + code + s("','") + name + s("','") + model
-                     + s("','01','B01-1','五金区01架1层','2021-01-01')"),
-                     s("insert into CurrentStock (cWhCode,cInvCode,cBatch,iQuantity) values ('02','") + code
-                         + s("','B1',9)")}));
+    QVERIFY(f->exec(
+        {s("insert into inventory (cInvCode,cInvName,cInvStd,cComUnitCode,cPosition,cInvDefine3,dSDate) "
+           "values ('")
+             + code + s("','") + name + s("','") + model + s("','01','B01-1','五金区01架1层','2021-01-01')"),
+         s("insert into CurrentStock (cWhCode,cInvCode,cBatch,iQuantity) values ('02','") + code + s("','B1',9)")}));
     const QString storedName = f->scalar(s("select cInvName from inventory where cInvCode='") + code + u'\'');
     const QString storedModel = f->scalar(s("select cInvStd from inventory where cInvCode='") + code + u'\'');
     scanAll({s("R10001"), code, s("QM-001")});
@@ -900,8 +898,8 @@ void ScanWindowTest::deletionsRenumberAndRewrite_data()
     QTest::newRow("current") << s("删除当前行") << 1 << 1 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s, u"QM-001"_s})
                              << 1;
     // The newest line: no number changes.
-    QTest::newRow("current, top") << s("删除当前行") << 0 << 0
-                                  << QStringList({u"M6-25"_s, u"QM-001"_s, u"QM-001"_s}) << 0;
+    QTest::newRow("current, top") << s("删除当前行") << 0 << 0 << QStringList({u"M6-25"_s, u"QM-001"_s, u"QM-001"_s})
+                                  << 0;
     QTest::newRow("selected") << s("删除选中行") << 1 << 2 << QStringList({u"QD-PC8-01"_s, u"QM-001"_s}) << 1;
     QTest::newRow("all") << s("删除所有行") << 0 << 0 << QStringList() << 0;
     QTest::newRow("no current line") << s("删除当前行") << -1 << -1
@@ -1883,9 +1881,10 @@ void ScanWindowTest::aBinMovedSinceOpeningIsRefusedAtWriting()
     w->生成材料出库单();
     readSummary();
     w->生成材料出库单();
-    QCOMPARE(promptLines().first(),
-             s("出库明细中有不属于出库仓库【02|五金仓】 的货位，材料出库单未生成：行号【2】 存货编码【M6-25】 货位【B01-2】 "
-               "属于仓库【03|辅料仓】。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
+    QCOMPARE(
+        promptLines().first(),
+        s("出库明细中有不属于出库仓库【02|五金仓】 的货位，材料出库单未生成：行号【2】 存货编码【M6-25】 货位【B01-2】 "
+          "属于仓库【03|辅料仓】。请删除这些行，或在启动窗口把出库仓库改回后再生成！"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecords11 where cPosition='B01-2' and iQuantity=1 and ID>=(select "
                          "max(ID) from rdrecord11)")),
              s("0"));
@@ -1901,8 +1900,9 @@ void ScanWindowTest::withoutAHeaderEveryScanIsRefused()
     for (const char* key : {"仓库", "经手人", "出库类别"})
         settings::writeKey(s("材料出库单表头"), s(key), QString());
     open();
-    const QString missing = s("材料出库单表头未设置（缺少出库仓库、经手人、出库类别），不能扫码：请关闭扫码出库，在启动窗口的"
-                              "列表中选择出库仓库、经手人和出库类别，按“保存设置”后再打开扫码出库！！");
+    const QString missing =
+        s("材料出库单表头未设置（缺少出库仓库、经手人、出库类别），不能扫码：请关闭扫码出库，在启动窗口的"
+          "列表中选择出库仓库、经手人和出库类别，按“保存设置”后再打开扫码出库！！");
     QCOMPARE(promptLines(), QStringList{missing});
     QVERIFY(field("编辑框_出库仓库")->property("faulty").toBool());
     f->player.played.clear();
@@ -1965,8 +1965,7 @@ void ScanWindowTest::quantitiesWithoutTheMouse()
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='2'")), s("5"));
     scan(s("QD-PC8-01"));
     scan(s("#QM-MINUS"));
-    QCOMPARE(promptLines().first(),
-             s("行号【3】 的数量为【1】，不能再减1；要删除这一行请扫 #QM-UNDO！！"));
+    QCOMPARE(promptLines().first(), s("行号【3】 的数量为【1】，不能再减1；要删除这一行请扫 #QM-UNDO！！"));
     QCOMPARE(grid().text(0, 5), s("1"));
     QCOMPARE(f->stagedRows(), gridRows());
 }
@@ -2043,7 +2042,8 @@ void ScanWindowTest::aWriteCommitsTheOpenQuantityFirst()
     w->station().handleScan(s("#QM-WRITE"));
     QCOMPARE(grid().text(0, 5), s("4"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecords11 where cInvCode='M6-25' and iQuantity=3")), s("0"));
-    QVERIFY(promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行，领料人 1 位（王洋国），合计数量 4")));
+    QVERIFY(
+        promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行，领料人 1 位（王洋国），合计数量 4")));
 }
 
 // Closing with lines the staging table does not hold: they are tried once
@@ -2058,8 +2058,9 @@ void ScanWindowTest::closingWithUnsavedLinesTriesAndAsks()
     w->close();
     QVERIFY(w->isVisible());
     QCOMPARE(f->messages.size(), 1);
-    QVERIFY2(f->messages[0].text.startsWith(s("以下 1 行出库明细未能保存到缓存表，关闭扫码出库后将丢失，不会生成材料出库单：\n"
-                                               "行号【2】 存货编码【M6-25】 数量【1】 领料人【王洋国】")),
+    QVERIFY2(f->messages[0].text.startsWith(
+                 s("以下 1 行出库明细未能保存到缓存表，关闭扫码出库后将丢失，不会生成材料出库单：\n"
+                   "行号【2】 存货编码【M6-25】 数量【1】 领料人【王洋国】")),
              qPrintable(f->messages[0].text));
     QVERIFY(f->messages[0].yesNo);
     // The table takes the line again: closing saves it and says it is kept.

@@ -86,8 +86,17 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
     const auto held = [&] {
         QStringList rows;
         for (const staging::Line& l : station.issue().lines())
-            rows << QStringList{QString::number(l.number), l.inventoryCode, l.inventoryName, l.model, l.unit,
-                                l.quantity.text(), l.binCode, l.collector, l.department, l.device, l.time}
+            rows << QStringList{QString::number(l.number),
+                                l.inventoryCode,
+                                l.inventoryName,
+                                l.model,
+                                l.unit,
+                                l.quantity.text(),
+                                l.binCode,
+                                l.collector,
+                                l.department,
+                                l.device,
+                                l.time}
                         .join(u'|');
         return rows;
     };
