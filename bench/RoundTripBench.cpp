@@ -21,6 +21,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
                 if (hold.take(l.server, l.login, l.password, l.accountSet) == StationHold::Result::Taken)
                     window = std::make_unique<ScanWindow>(erp, &player);
             });
-            if (!window || window->station().detailGrid().dataRowCount() != lines) {
+            if (!window || window->station().issue().lineCount() != lines) {
                 std::fprintf(stderr, "the window did not open with %d lines\n", lines);
                 return 1;
             }
@@ -145,10 +146,7 @@ int main(int argc, char** argv)
             const Measure badge = measure([&] { station.handleScan(QStringLiteral("R10001")); });
             const Measure device = measure([&] { station.handleScan(QStringLiteral("SSB001")); });
             const Measure material = measure([&] { station.handleScan(QStringLiteral("M6-25")); });
-            const Measure quantity = measure([&] {
-                station.detailGrid().setText(1, 5, QStringLiteral("2"));
-                station.quantityEdited(1, QStringLiteral("1"));
-            });
+            const Measure quantity = measure([&] { station.quantityTyped(0, QStringLiteral("2")); });
             const Measure remove = measure([&] { station.deleteCurrentLine(lines / 2); });
             // The search fills the grid from a timer; it is measured to its end.
             const Measure search = measure([&] {
@@ -156,13 +154,14 @@ int main(int argc, char** argv)
                 while (station.isBusy())
                     QApplication::processEvents(QEventLoop::AllEvents, 5);
             });
-            const int voucherLines = station.detailGrid().dataRowCount();
-            // Both presses: the first only shows what would be written.
-            const Measure voucher = measure([&] {
-                for (int press = 0; press < 2; ++press)
-                    window->findChild<QPushButton*>(QStringLiteral("按钮_生成材料出库单"))->click();
-            });
-            if (station.detailGrid().dataRowCount() != 0)
+            const int voucherLines = station.issue().lineCount();
+            // Both presses: the first only shows what would be written, the
+            // second counts once the summary has been shown for a moment.
+            auto* generate = window->findChild<QPushButton*>(QStringLiteral("按钮_生成材料出库单"));
+            generate->click();
+            QThread::msleep(MaterialIssue::kConfirmDelayMs + 50);
+            const Measure voucher = measure([&] { generate->click(); });
+            if (station.issue().lineCount() != 0)
                 std::fprintf(stderr, "the voucher was not written: %s\n", qPrintable(station.promptText()));
             std::printf("%d-line grid, %s ms a round trip\n", lines, delay);
             const struct {

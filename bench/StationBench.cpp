@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         cpuPainted = threadCpuMs() - cpuStart;
     };
     const auto fillTo = [&](int lines) {
-        while (station.detailGrid().dataRowCount() < lines)
+        while (station.issue().lineCount() < lines)
             scan(QStringLiteral("BIG-00001"));
         QApplication::processEvents();
     };
@@ -260,7 +260,7 @@ int main(int argc, char** argv)
                     q.elapsed());
     }
     std::printf("stock search listing %d items: %.0f ms (median of %zu), longest time without a repaint %lld ms\n",
-                station.stockGrid().dataRowCount(), median(searches), searches.size(), longestGap);
+                station.stockModel().rowCount(), median(searches), searches.size(), longestGap);
     msgbox::setInterceptor({});
     return 0;
 }

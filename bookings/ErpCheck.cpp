@@ -122,7 +122,9 @@ public:
         if (!m_connection.open(m_values.server, m_values.login, m_values.password, m_values.accountSet)) {
             add(QStringLiteral("connect"), false,
                 QStringLiteral("连接服务器“") + m_values.server + QStringLiteral("”的账套“") + m_values.accountSet
-                    + QStringLiteral("”失败：") + ConnectionSetup::failureReason(m_connection.lastError()).trimmed()
+                    + QStringLiteral("”失败：")
+                    + ConnectionSetup::failureReason(m_connection.lastError(), m_connection.lastErrorCode(), m_values)
+                          .trimmed()
                     + QStringLiteral(" —— 请先在“数据库连接配制”中测试连接"));
             return m_report;
         }
