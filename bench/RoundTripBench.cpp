@@ -21,13 +21,13 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <dlfcn.h>
 
