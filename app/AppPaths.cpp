@@ -52,17 +52,17 @@ QString userDirectory()
 
 QString chooseDirectory()
 {
-    const QString programDirectory = QCoreApplication::applicationDirPath();
+    QString programDirectory = QCoreApplication::applicationDirPath();
     const bool installed = !programDirectory.isEmpty() && isInstalledDirectory(programDirectory);
     if (!programDirectory.isEmpty() && !installed && isWritableDirectory(programDirectory))
         return programDirectory;
     // The installer makes the machine's folder with modify rights for every
     // local user; one made otherwise (or not at all) that this user cannot
     // write leaves the per-user folder, which at least keeps working.
-    const QString machine = machineDirectory();
+    QString machine = machineDirectory();
     if (installed && !machine.isEmpty() && QDir().mkpath(machine) && isWritableDirectory(machine))
         return machine;
-    const QString user = userDirectory();
+    QString user = userDirectory();
     QDir().mkpath(user);
     return user;
 }

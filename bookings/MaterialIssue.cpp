@@ -272,12 +272,14 @@ IssueOutcome MaterialIssue::scan(const QString& text)
     const QString code = textcodec::trimBlanks(text);
     if (commandcodes::isCommand(code))
         return command(code);
-    if (!m_headerMissing.isEmpty())
-        return refusal(m_headerMissing, prompts::kScanFailed);
+    // A closed connection is opened again before the scan is looked at (on
+    // the station's own account set, under its hold).
     if (!reconnect())
         return refusal(QStringLiteral("U8连接已断开且无法重新连接（") + failurecause::describe(m_erp.数据库连接)
                            + QStringLiteral("），条码【") + code + QStringLiteral("】 未处理，请稍后重新扫码！！"),
                        prompts::kScanFailed);
+    if (!m_headerMissing.isEmpty())
+        return refusal(m_headerMissing, prompts::kScanFailed);
     if (code.startsWith(u'R'))
         return person(code.mid(1));
     // A device code read in lower case ("ssb001") is a device all the same:

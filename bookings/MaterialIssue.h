@@ -88,6 +88,10 @@ public:
     bool isOpen() const { return m_open; }
 
     ErpSession& erp() { return m_erp; }
+    // Opens a closed connection again, quietly, on the session's own
+    // settings (an open station's own account set, under its hold). False
+    // when it stays closed.
+    bool ensureConnection() { return reconnect(); }
     const StationFields& fields() const { return m_fields; }
 
     // The lines, newest first (row 0 carries the highest number).
@@ -115,7 +119,7 @@ public:
     // ("#QM-…"), a set-up code ("%…", refused) or a material, with an
     // optional count in front ("5*QM-001"). Refused with the header's
     // missing parts while the header is incomplete.
-    IssueOutcome scan(const QString& code);
+    IssueOutcome scan(const QString& text);
 
     // 生成材料出库单 (button, F12, #QM-WRITE). The first press says what
     // would be written and arms; a press at least kConfirmDelayMs later

@@ -55,6 +55,7 @@ public:
     // A text that is no number is not.
     static bool isAboveZero(const QString& number);
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted comparison
     friend auto operator<=>(const Quantity&, const Quantity&) = default;
 
 private:

@@ -114,7 +114,7 @@ private:
 
 } // namespace
 
-VoucherWriter::VoucherWriter(VoucherErp erp) : m_erp(std::move(erp))
+VoucherWriter::VoucherWriter(VoucherErp erp) : m_erp(erp)
 {
 }
 

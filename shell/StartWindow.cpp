@@ -280,8 +280,15 @@ void StartWindow::onOnlineModeClicked()
     // prompts are read from wav/ beside the program each time it opens.
     WavPromptPlayer player(QCoreApplication::applicationDirPath() + QStringLiteral("/wav"));
     ScanWindow window(m_erp, &player, this);
-    // A station whose account set is lost closes once the clerk has read
-    // why (the reason was shown where the reconnection failed).
-    connect(&m_workstation, &Workstation::stationLost, &window, &QDialog::reject, Qt::QueuedConnection);
+    // A station whose account set is lost tells the clerk why and closes;
+    // its staged lines stay in that account set.
+    connect(
+        &m_workstation, &Workstation::stationLost, &window,
+        [&window](const QString& why) {
+            写日志(why);
+            msgbox::show(why, msgbox::Icon::Error, msgbox::kDefaultCaption, &window);
+            window.reject();
+        },
+        Qt::QueuedConnection);
     window.exec();
 }

@@ -182,13 +182,17 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
 void ScanWindow::buildControls()
 {
     auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(8);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(6);
 
     // The header column: the voucher header, the clock, the two buttons and
     // the lines' count and total.
     auto* header = named<QGroupBox>(QStringLiteral("分组框_表头"));
-    header->setFixedWidth(304);
+    // The header column keeps its share of the design's width (304 of
+    // 1920), never less than its controls need.
+    header->setMinimumWidth(250);
+    header->setMaximumWidth(304);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* headerLayout = new QVBoxLayout(header);
     auto* headerForm = new QGridLayout;
     headerForm->setColumnStretch(1, 1);
@@ -230,7 +234,7 @@ void ScanWindow::buildControls()
 
     auto* body = named<QGroupBox>(QStringLiteral("分组框_表体"));
     auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setSpacing(6);
+    bodyLayout->setSpacing(2);
     root->addWidget(body, 1600);
 
     // The scan field and the stock search, side by side.
@@ -241,6 +245,9 @@ void ScanWindow::buildControls()
     编辑框_条码->setMinimumWidth(200);
     scanLayout->addWidget(label(QStringLiteral("标签_条码"), QStringLiteral("条 码")));
     scanLayout->addWidget(编辑框_条码, 1);
+    // The two top panels keep the height of their text fields.
+    for (QGroupBox* g : {scan})
+        g->setMinimumHeight(60);
     top->addWidget(scan, 472);
     auto* query = named<QGroupBox>(QStringLiteral("分组框6"), QStringLiteral("查询库存"));
     auto* queryLayout = new QHBoxLayout(query);
@@ -254,6 +261,7 @@ void ScanWindow::buildControls()
     queryLayout->addWidget(编辑框_查询库存关键字, 344);
     queryLayout->addWidget(按钮_查询);
     queryLayout->addWidget(进度条_查询进度, 504);
+    query->setMinimumHeight(60);
     top->addWidget(query, 1096);
     bodyLayout->addLayout(top);
 
@@ -308,7 +316,7 @@ void ScanWindow::buildControls()
         if (!grid) {
             grid = new QGridLayout(d.panel);
             grid->setColumnStretch(1, 1);
-            grid->setVerticalSpacing(2);
+            grid->setVerticalSpacing(0);
         }
         const QString suffix = QString::fromUtf8(d.suffix);
         auto* box = named<QLineEdit>(QStringLiteral("编辑框_") + suffix);
@@ -438,10 +446,6 @@ int ScanWindow::exec()
 
 void ScanWindow::resizeEvent(QResizeEvent* event)
 {
-    // The header column keeps its share of the design's width, never less
-    // than its controls need.
-    if (auto* header = findChild<QWidget*>(QStringLiteral("分组框_表头")))
-        header->setFixedWidth(std::clamp(width() * 304 / kWidth, 230, 304));
     QDialog::resizeEvent(event);
     fitColumns();
 }
@@ -481,7 +485,10 @@ void ScanWindow::done(int result)
             return;
         }
         写日志(QStringLiteral("关闭扫码出库，未保存的出库明细已丢失"));
-    } else if (const QString staged = m_station.stagedNotice(); !staged.isEmpty()) {
+    } else if (const QString staged = m_station.stagedNotice();
+               !staged.isEmpty() && !m_station.erp().accountSetLost()) {
+        // (A station that lost its account set is closed with the words
+        // that say so, the staged lines included.)
         写日志(m_station.issue().leaving());
         msgbox::show(staged, msgbox::Icon::Information, msgbox::kDefaultCaption, this);
     }
@@ -670,6 +677,11 @@ bool ScanWindow::questionKey(QKeyEvent* key)
 
 bool ScanWindow::scanKey(QKeyEvent* key)
 {
+    // Every key typed into the scan field reopens a closed ERP connection,
+    // quietly and on the station's own account set; a station that cannot
+    // get it back is told so and closes.
+    if (!m_station.erp().isOpen())
+        m_station.issue().ensureConnection();
     // Escape in the scan field does not close the station: a scanner or a
     // stray key would end it at once.
     if (key->key() == Qt::Key_Escape)

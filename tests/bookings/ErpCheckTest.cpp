@@ -79,13 +79,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_TRUE(demoerp::build(dir.path(), &error)) << error.toStdString();
-        // Over ODBC the account set is named by its file's path, whose
-        // bytes 8 to 10 are the account number the program addresses: the
-        // counter row is copied for it.
-        alter(dir.filePath(QStringLiteral("UFSystem.db")),
-              {QStringLiteral("INSERT INTO UA_Identity SELECT '%1', cVouchType, iFatherId, iChildId FROM UA_Identity "
-                              "WHERE cAcc_Id = '001'")
-                   .arg(ErpSession::accountNumber(overOdbc().accountSet))});
+        // Over ODBC the account set is named by its file's path; the
+        // account number is read from the file's name, the same as the
+        // embedded engine's.
+        ASSERT_EQ(ErpSession::accountNumber(overOdbc().accountSet), QStringLiteral("001"));
     }
 
     QString file() const { return dir.filePath(kAccountSet + QStringLiteral(".db")); }

@@ -372,7 +372,7 @@ void StagingSyncTest::openingAndSearchingTakeAFewRoundTrips()
     before = c.roundTrips();
     QVERIFY(station->search(s("轴承")));
     QTRY_VERIFY(!station->isBusy());
-    QCOMPARE(c.roundTrips() - before, 2);
+    QCOMPARE(c.roundTrips() - before, 1); // the items with their stock
     QVERIFY(station->stockModel().rowCount() > 2);
     // Each row shows the stock its item has in the header's warehouse.
     for (int row = 0; row < station->stockModel().rowCount(); ++row) {
