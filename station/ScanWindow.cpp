@@ -4,6 +4,7 @@
 #include "app/OperationLog.h"
 #include "erp/ErpSession.h"
 #include "station/CachedCellDelegate.h"
+#include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowFit.h"
 
@@ -385,6 +386,15 @@ void ScanWindow::buildControls()
     m_unmark->setSingleShot(true);
     m_unmark->setInterval(kMarkMs);
     connect(m_unmark, &QTimer::timeout, this, [this] { markScanField(false); });
+
+    // The skin draws a group's title over its top edge: the controls inside
+    // start below it.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) {
+        if (QLayout* inside = group->layout()) {
+            const QMargins m = inside->contentsMargins();
+            inside->setContentsMargins(m.left(), std::max(m.top(), controls::titleRoom(group)), m.right(), m.bottom());
+        }
+    }
 
     编辑框_条码->installEventFilter(this);
     编辑框_查询库存关键字->installEventFilter(this);
