@@ -116,6 +116,12 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     m_station.setPlayer(player);
     buildControls();
     applyStyle();
+    // The two top panels never get less than their text fields and titles
+    // need (their size hint can be smaller once the style sheet is on).
+    for (const char* name : {"分组框5", "分组框6"}) {
+        if (auto* group = findChild<QGroupBox*>(QString::fromUtf8(name)))
+            group->setMinimumHeight(group->minimumSizeHint().height() + 4);
+    }
 
     connect(&m_station, &ScanStation::fieldsChanged, this, &ScanWindow::showFields);
     connect(&m_station, &ScanStation::scanFieldChanged, this, &ScanWindow::showScanText);
@@ -246,9 +252,6 @@ void ScanWindow::buildControls()
     编辑框_条码->setMinimumWidth(200);
     scanLayout->addWidget(label(QStringLiteral("标签_条码"), QStringLiteral("条 码")));
     scanLayout->addWidget(编辑框_条码, 1);
-    // The two top panels keep the height of their text fields.
-    for (QGroupBox* g : {scan})
-        g->setMinimumHeight(60);
     top->addWidget(scan, 472);
     auto* query = named<QGroupBox>(QStringLiteral("分组框6"), QStringLiteral("查询库存"));
     auto* queryLayout = new QHBoxLayout(query);
@@ -262,7 +265,6 @@ void ScanWindow::buildControls()
     queryLayout->addWidget(编辑框_查询库存关键字, 344);
     queryLayout->addWidget(按钮_查询);
     queryLayout->addWidget(进度条_查询进度, 504);
-    query->setMinimumHeight(60);
     top->addWidget(query, 1096);
     bodyLayout->addLayout(top);
 

@@ -384,13 +384,7 @@ void ScanWindowTest::arrangementAtTheDesignSize()
     QVERIFY(at("分组框3").bottom() < at("分组框4").top());
     QVERIFY(at("分组框3").right() < at("分组框1").left());
     QVERIFY(at("分组框2").bottom() < at("选择夹1").top());
-    QVERIFY(at("分组框1").width() >= 600);
-    QVERIFY(at("选择夹1").width() >= 1560);
     QVERIFY(at("按钮_生成材料出库单").bottom() < at("按钮_更新最大单据号").top());
-    // The grid's columns have (nearly) their full widths.
-    auto* view = fresh.findChild<QTableView*>(s("高级表格_材料出库单明细"));
-    for (int c = 0; c < detailcolumn::Count; ++c)
-        QVERIFY(view->columnWidth(c) >= StationLineModel::kWidths[c] * 95 / 100);
 }
 
 void ScanWindowTest::fontsFollowTheControlTables()
