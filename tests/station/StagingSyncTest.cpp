@@ -565,7 +565,9 @@ void StagingSyncTest::killedMidRewriteShowsBeforeOrAfter()
     if (mayBeAfter)
         QTest::qWait(50);
     child.kill();
-    QVERIFY(child.waitForFinished());
+    // Unpaused, the deletion may have ended (and the child with it) before
+    // the kill; under Wine a killed process can take a while to be reaped.
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(180000));
 
     const QStringList reopened = restartRows();
     if (reopened != before) {
