@@ -11,6 +11,7 @@
 #include "erp/MasterData.h"
 #include "erp/RecordSet.h"
 #include "station/ScanStation.h"
+#include "tests/support/LineRows.h"
 #include "tests/support/OdbcSetup.h"
 
 #include <QProcess>
@@ -32,21 +33,7 @@ QString s(const char* utf8)
 
 QStringList rowsOf(const QVector<staging::Line>& lines)
 {
-    QStringList out;
-    for (const staging::Line& l : lines)
-        out << QStringList{QString::number(l.number),
-                           l.inventoryCode,
-                           l.inventoryName,
-                           l.model,
-                           l.unit,
-                           l.quantity.text(),
-                           l.binCode,
-                           l.collector,
-                           l.department,
-                           l.device,
-                           l.time}
-                   .join(u'|');
-    return out;
+    return lineRows(lines);
 }
 
 QStringList sorted(QStringList list)

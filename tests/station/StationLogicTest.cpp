@@ -3,6 +3,7 @@
 // model following the open issue through every change.
 #include "station/ScanStation.h"
 #include "station/StationLineModel.h"
+#include "tests/support/LineRows.h"
 #include "tests/support/StationFixture.h"
 
 #include "app/Clock.h"
@@ -83,23 +84,7 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
         }
         return rows;
     };
-    const auto held = [&] {
-        QStringList rows;
-        for (const staging::Line& l : station.issue().lines())
-            rows << QStringList{QString::number(l.number),
-                                l.inventoryCode,
-                                l.inventoryName,
-                                l.model,
-                                l.unit,
-                                l.quantity.text(),
-                                l.binCode,
-                                l.collector,
-                                l.department,
-                                l.device,
-                                l.time}
-                        .join(u'|');
-        return rows;
-    };
+    const auto held = [&] { return lineRows(station.issue().lines()); };
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     for (const char* code : {"R10001", "QM-001", "M6-25", "QD-PC8-01", "QM-005", "QM-001"})
         station.handleScan(s(code));
