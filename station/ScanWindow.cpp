@@ -419,7 +419,7 @@ void ScanWindow::applyStyle()
         rule(QStringLiteral("#") + QString::fromUtf8(name), fontRule(16) + kBoxed);
     rule(QStringLiteral("#编辑框_条码, #编辑框_查询库存关键字"), fontRule(21) + kBoxed);
     rule(QStringLiteral("#编辑框_条码[refused=\"true\"]"),
-         QStringLiteral("border: 2px solid red; background: #ffe8e8;"));
+         QStringLiteral("border: 1px solid red; background: #ffe0e0;"));
     rule(QStringLiteral("#分组框2 QLabel, #分组框3 QLabel, #分组框4 QLabel, #标签_条码, #标签_关键字"), fontRule(21));
     rule(QStringLiteral("#透明标签_时间"), fontRule(24) + QStringLiteral("background: transparent;"));
     rule(QStringLiteral("#标签_合计"), fontRule(21) + QStringLiteral("color: blue;"));
