@@ -6,6 +6,7 @@
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/TextCodec.h"
+#include "app/Waiting.h"
 #include "bookings/IdentityCounters.h"
 #include "bookings/MaterialRefusal.h"
 #include "erp/ErpLog.h"
@@ -990,6 +991,7 @@ IssueOutcome MaterialIssue::pressWrite()
 
 IssueOutcome MaterialIssue::writeVoucher()
 {
+    const waiting::Activity writing(QStringLiteral("正在生成材料出库单"));
     IssueOutcome out;
     if (!m_lines.isEmpty())
         reconnect();

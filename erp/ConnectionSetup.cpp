@@ -156,7 +156,7 @@ QString ConnectionSetup::failureReason(const QString& driverText, const QString&
     case Cause::Timeout:
         return QStringLiteral("连接服务器【%1】超时：%2 秒内没有应答。请检查网络和服务器名称；服务器繁忙时请稍后再试。")
                    .arg(server)
-                   .arg(ErpConnection::kLoginTimeoutSeconds)
+                   .arg(ErpConnection::loginTimeoutSeconds())
             + driver;
     case Cause::Other:
         break;

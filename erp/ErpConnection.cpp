@@ -1,6 +1,9 @@
 #include "erp/ErpConnection.h"
 
 #include "app/AppPaths.h"
+#include "app/Settings.h"
+#include "app/Waiting.h"
+#include "erp/EngineThread.h"
 #include "erp/OdbcDrivers.h"
 #include "erp/SqlRewriter.h"
 #include "erp/SqlText.h"
@@ -51,6 +54,30 @@ QString uniqueConnectionName(const QString& purpose)
 
 // The DBMS an ODBC connection reports (SQL_DBMS_NAME), e.g. "Microsoft SQL
 // Server" or "SQLite".
+SQLHDBC odbcHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt hands the connection handle over as a void* (SQLHANDLE).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return nullptr;
+    return static_cast<SQLHDBC>(*static_cast<const SQLHANDLE*>(handle.constData()));
+}
+
+// After the login every later request on the connection gets the query
+// timeout: the connection timeout covers requests that are not statements
+// (and every request on FreeTDS), the query timeout at connection level the
+// statements of drivers that take statement attributes there (the SQL
+// Server drivers of Windows). A driver that refuses one keeps its own.
+[[maybe_unused]] void setQueryTimeout(const QSqlDatabase& db, int seconds)
+{
+    SQLHDBC hdbc = odbcHandle(db);
+    if (!hdbc)
+        return;
+    const auto value = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds));
+    SQLSetConnectAttr(hdbc, SQL_ATTR_CONNECTION_TIMEOUT, value, SQL_IS_UINTEGER);
+    SQLSetConnectAttr(hdbc, SQL_ATTR_QUERY_TIMEOUT, value, SQL_IS_UINTEGER);
+}
+
 QString odbcDbmsName(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -79,6 +106,34 @@ ErpConnection::ErpConnection(QString purpose) : m_purpose(std::move(purpose))
 ErpConnection::~ErpConnection()
 {
     close();
+}
+
+void ErpConnection::onEngine(const std::function<void()>& work)
+{
+    if (!m_engine)
+        m_engine = std::make_unique<EngineThread>();
+    m_engine->run(work);
+}
+
+namespace {
+
+int secondsIn(const QString& key, int fallback)
+{
+    bool ok = false;
+    const int seconds = settings::readKey(QStringLiteral("连接配制"), key).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? std::min(seconds, 3600) : fallback;
+}
+
+} // namespace
+
+int ErpConnection::loginTimeoutSeconds()
+{
+    return secondsIn(QStringLiteral("登录超时秒数"), kLoginTimeoutSeconds);
+}
+
+int ErpConnection::queryTimeoutSeconds()
+{
+    return secondsIn(QStringLiteral("查询超时秒数"), kQueryTimeoutSeconds);
 }
 
 QString ErpConnection::odbcValue(const QString& value)
@@ -134,11 +189,17 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
         return fail(kNoServer);
     if (database.trimmed().isEmpty())
         return fail(kNoDatabase);
-    const bool opened = server.startsWith(kEmbeddedPrefix) ? openEmbedded(server.mid(kEmbeddedPrefix.size()), database)
-                                                           : openOdbc(server, login, password, database);
-    if (!opened)
-        return false;
-    return (proof == Proof::OnSqliteOnly && !m_sqlite) || proveTable(requiredTable);
+    const bool embedded = server.startsWith(kEmbeddedPrefix);
+    const waiting::Activity connecting(embedded ? QStringLiteral("正在打开账套 ") + database
+                                                : QStringLiteral("正在连接服务器 ") + server.trimmed());
+    bool opened = false;
+    onEngine([&] {
+        opened = (embedded ? openEmbedded(server.mid(kEmbeddedPrefix.size()), database)
+                           : openOdbc(server, login, password, database))
+            && ((proof == Proof::OnSqliteOnly && !m_sqlite) || proveTable(requiredTable));
+    });
+    m_open = opened;
+    return opened;
 }
 
 bool ErpConnection::proveTable(const QString& table)
@@ -206,15 +267,43 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     // The whole connection string goes in as the database name; login and
     // password stay empty so that the driver adds nothing after it.
-    m_db.setDatabaseName(odbcConnectionString(server, login, password, database));
-    // Without a login timeout an unreachable server keeps the window frozen
-    // for as long as the network stack takes to give up.
-    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
+    QString text = odbcConnectionString(server, login, password, database);
+#ifndef Q_OS_WIN
+    // FreeTDS (the "SQL Server" of Linux) keeps the login timeout for its
+    // first try only: when that times out it tries again with the old
+    // protocol version 5.0, and that try waits for ever on a server that
+    // accepts and never answers. With the version given here it does not
+    // fall back. Other drivers ignore the key.
+    text += QStringLiteral("TDS_Version=7.4;");
+#endif
+    m_db.setDatabaseName(text);
+    // Without a login timeout an unreachable server keeps the caller waiting
+    // for as long as the network stack takes to give up. The login timeout
+    // alone bounds only the TCP connection on some drivers (FreeTDS): a
+    // server that accepts and never answers, or answers once and stalls,
+    // is bounded by the connection timeout, which covers every request on
+    // the connection, the login's packets included.
+    const int loginSeconds = loginTimeoutSeconds();
+#ifdef Q_OS_WIN
+    // The SQL Server drivers of Windows bound the whole login with the
+    // login timeout; some ODBC layers refuse a connection timeout before
+    // the login.
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginSeconds));
+#else
+    m_db.setConnectOptions(
+        QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginSeconds));
+#endif
     m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!m_db.open()) {
         m_lastCode = m_db.lastError().nativeErrorCode();
         return fail(m_db.lastError().text());
     }
+#ifndef Q_OS_WIN
+    // Not on Windows: Wine's ODBC bridge, on which the Windows build is
+    // tested, fails on connection attributes set after the login; the
+    // Windows drivers keep their defaults there.
+    setQueryTimeout(m_db, queryTimeoutSeconds());
+#endif
     if (odbcDbmsName(m_db).startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
         m_sqlite = true;
         // The account set's neighbours master.db and UFSystem.db, when the
@@ -281,6 +370,15 @@ bool ErpConnection::attachSiblings(const QString& folder, const QString& driverF
 
 void ErpConnection::close()
 {
+    m_open = false;
+    if (m_connectionName.isEmpty())
+        return;
+    onEngine([this] { closeHere(); });
+}
+
+void ErpConnection::closeHere()
+{
+    m_open = false;
     if (m_connectionName.isEmpty())
         return;
     m_db.close();
@@ -296,7 +394,7 @@ void ErpConnection::close()
 
 bool ErpConnection::isOpen() const
 {
-    return m_db.isValid() && m_db.isOpen() && (!m_usable || m_usable());
+    return m_open && (!m_usable || m_usable());
 }
 
 QString ErpConnection::statementFor(const QString& tsql)
@@ -372,6 +470,25 @@ QString ErpConnection::errorCodeOf(const QSqlQuery& failed) const
     return codes.join(u';');
 }
 
+bool ErpConnection::isLinkLost(const QString& codes)
+{
+    for (const QString& code : codes.split(u';', Qt::SkipEmptyParts))
+        if (code.size() == 5 && code.startsWith(QLatin1String("08")))
+            return true;
+    return false;
+}
+
+void ErpConnection::noteFailure(const QString& codes)
+{
+    if (!isLinkLost(codes))
+        return;
+    const QString why = m_lastError;
+    const QString code = m_lastCode;
+    close();
+    m_lastError = why;
+    m_lastCode = code;
+}
+
 bool ErpConnection::execDirect(const QString& text)
 {
     ++m_roundTrips;
@@ -381,6 +498,7 @@ bool ErpConnection::execDirect(const QString& text)
         return true;
     m_lastError = q.lastError().text();
     m_lastCode = errorCodeOf(q);
+    noteFailure(m_lastCode);
     return false;
 }
 
@@ -419,9 +537,14 @@ bool ErpConnection::executeBatch(const QStringList& statements, int* failedIndex
     }
     if (statements.isEmpty())
         return true;
-    if (!m_sqlite)
-        return execServerBatch(statements, failedIndex);
+    bool ok = false;
+    onEngine(
+        [&] { ok = m_sqlite ? execSqliteBatch(statements, failedIndex) : execServerBatch(statements, failedIndex); });
+    return ok;
+}
 
+bool ErpConnection::execSqliteBatch(const QStringList& statements, int* failedIndex)
+{
     ++m_roundTrips;
     bool first = true;
     for (int i = 0; i < statements.size(); ++i) {
@@ -441,6 +564,7 @@ bool ErpConnection::executeBatch(const QStringList& statements, int* failedIndex
         if (!q.exec(text)) {
             m_lastError = q.lastError().text();
             m_lastCode = errorCodeOf(q);
+            noteFailure(m_lastCode);
             if (failedIndex)
                 *failedIndex = i;
             return false;
@@ -479,6 +603,7 @@ bool ErpConnection::execServerBatch(const QStringList& statements, int* failedIn
         if (!ok || q.lastError().type() != QSqlError::NoError) {
             m_lastError = q.lastError().text();
             m_lastCode = errorCodeOf(q);
+            noteFailure(m_lastCode);
             if (failedIndex) {
                 int counted = 0;
                 for (int i = 0; i < texts.size(); ++i)
@@ -506,6 +631,13 @@ bool ErpConnection::beginTransaction()
 }
 
 bool ErpConnection::beginTransaction(const QStringList& then, int* failedAt)
+{
+    bool ok = false;
+    onEngine([&] { ok = beginHere(then, failedAt); });
+    return ok;
+}
+
+bool ErpConnection::beginHere(const QStringList& then, int* failedAt)
 {
     *failedAt = -1;
     m_lastError.clear();
@@ -561,6 +693,13 @@ bool ErpConnection::beginTransaction(const QStringList& then, int* failedAt)
 
 bool ErpConnection::commitTransaction()
 {
+    bool ok = false;
+    onEngine([&] { ok = commitHere(); });
+    return ok;
+}
+
+bool ErpConnection::commitHere()
+{
     m_lastError.clear();
     m_lastCode.clear();
     if (!m_inTransaction || !isOpen()) {
@@ -575,6 +714,13 @@ bool ErpConnection::commitTransaction()
 }
 
 bool ErpConnection::rollbackTransaction()
+{
+    bool ok = false;
+    onEngine([&] { ok = rollbackHere(); });
+    return ok;
+}
+
+bool ErpConnection::rollbackHere()
 {
     if (!isOpen()) {
         // A closed connection has no transaction left to undo.

@@ -17,8 +17,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class EngineThread;
 
 class ErpConnection {
 public:
@@ -155,6 +159,15 @@ public:
     void setEngineTextSeam(EngineTextSeam seam) { m_engineText = std::move(seam); }
     bool hasEngineTextSeam() const { return bool(m_engineText); }
 
+    // A statement failed with these error codes: when they tell that the
+    // link to the server is gone (SQLSTATE class 08: the server process
+    // killed, the socket closed, the network down), the connection counts
+    // as closed from now on, so that the next action reconnects instead of
+    // failing on a dead link for the rest of the shift. An open transaction
+    // is gone with it: the server rolls it back.
+    void noteFailure(const QString& codes);
+    static bool isLinkLost(const QString& codes);
+
     // Statement trace: every text the program sent, as it sent it (before
     // any rewriting), in order. Off until switched on.
     void setTracing(bool on) { m_tracing = on; }
@@ -172,7 +185,18 @@ public:
     // use it. Tests shorten it so that a locked database fails quickly.
     static void setEmbeddedBusyTimeout(int milliseconds);
     static constexpr int kEmbeddedBusyTimeoutMilliseconds = 5000;
+    // How long a login may take before it fails (the server does not
+    // answer, or answers and then stalls), and how long any later request
+    // on the connection: a statement, a fetch, a commit. set.ini may change
+    // them ("连接配制": "登录超时秒数", "查询超时秒数"); 5 s and 30 s otherwise.
     static constexpr int kLoginTimeoutSeconds = 5;
+    static constexpr int kQueryTimeoutSeconds = 30;
+    static int loginTimeoutSeconds();
+    static int queryTimeoutSeconds();
+
+    // Runs work with the engine's handles on the connection's own thread
+    // (see EngineThread) and returns once it is done.
+    void onEngine(const std::function<void()>& work);
 
     // "DRIVER=SQL Server;SERVER=…;UID=…;PWD=…;DATABASE=…;" with the driver
     // odbcdrivers::chosen() and the attributes that driver needs.
@@ -198,6 +222,11 @@ private:
     bool admits(const QString& tsql);
     bool execDirect(const QString& text);
     bool execServerBatch(const QStringList& statements, int* failedIndex);
+    bool execSqliteBatch(const QStringList& statements, int* failedIndex);
+    bool beginHere(const QStringList& then, int* failedAt);
+    bool commitHere();
+    bool rollbackHere();
+    void closeHere();
 
     QString m_purpose;
     QString m_connectionName;
@@ -218,4 +247,8 @@ private:
     QString m_lastError;
     QString m_lastCode;
     QString m_sqliteFile;
+    std::atomic<bool> m_open{false};
+    // Started at the first open; declared last so that it ends (and joins
+    // its thread) before the members its tasks use.
+    std::unique_ptr<EngineThread> m_engine;
 };

@@ -134,6 +134,13 @@ bool RecordSet::open(const QString& sql, Decimals decimals)
         return false;
     }
     m_connection->countRoundTrip();
+    bool ok = false;
+    m_connection->onEngine([&] { ok = run(text, decimals); });
+    return ok;
+}
+
+bool RecordSet::run(const QString& text, Decimals decimals)
+{
     QSqlQuery q(m_connection->database());
     q.setForwardOnly(true);
     // High precision hands decimal columns over as the driver's text (ODBC);
@@ -142,6 +149,7 @@ bool RecordSet::open(const QString& sql, Decimals decimals)
     if (!q.exec(text)) {
         m_lastError = q.lastError().text();
         m_lastCode = m_connection->errorCodeOf(q);
+        m_connection->noteFailure(m_lastCode);
         return false;
     }
     if (!q.isSelect()) {
@@ -175,6 +183,7 @@ bool RecordSet::open(const QString& sql, Decimals decimals)
     if (q.lastError().type() != QSqlError::NoError) {
         m_lastError = q.lastError().text();
         m_lastCode = m_connection->errorCodeOf(q);
+        m_connection->noteFailure(m_lastCode);
         m_fields.clear();
         m_rows.clear();
         return false;

@@ -85,6 +85,8 @@ private:
         // when the values are whole; such a field also reads as a number.
         bool integerIsNumber = false;
     };
+    // Runs the engine's text and reads its result (the connection's thread).
+    bool run(const QString& text, Decimals decimals);
     int fieldIndex(const QString& name) const;
     const QVariant* cell(int column) const;
 

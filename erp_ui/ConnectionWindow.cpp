@@ -5,6 +5,7 @@
 #include "erp/OdbcDrivers.h"
 #include "ui/DropDownList.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitNotice.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,6 +36,7 @@ const QString ConnectionWindow::kServerHelp = QStringLiteral(
 ConnectionWindow::ConnectionWindow(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("窗口_数据库连接配制"));
+    new WaitNotice(this);
     setWindowTitle(QStringLiteral("数据库连接配制"));
     setGeometry(50, 50, 380, 253);
 

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/DropDownList.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitNotice.h"
 #include "ui/WindowFit.h"
 
 #include <QGridLayout>
@@ -91,6 +92,7 @@ LabelWindow::LabelWindow(const LabelKind& kind, const Layout& layout, RecordSet&
     , m_ownsMessages(layout.ownsMessages)
 {
     setObjectName(layout.objectName);
+    new WaitNotice(this);
     setWindowTitle(layout.caption);
 
     // Across the top the settings: paper, QR size, margins and printer,

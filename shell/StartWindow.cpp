@@ -13,6 +13,7 @@
 #include "station/ScanWindow.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitNotice.h"
 #include "ui/WavPromptPlayer.h"
 #include "ui/WindowFit.h"
 
@@ -71,6 +72,7 @@ StartWindow::StartWindow(Workstation& workstation, QWidget* parent)
     , m_erp(workstation.erp())
 {
     setObjectName(QStringLiteral("窗口_启动"));
+    new WaitNotice(this);
     setWindowTitle(QStringLiteral("Quillmark"));
 
     // The header lists on the left, two rows of buttons on the right, all

@@ -4,6 +4,7 @@
 #include "app/OperationLog.h"
 #include "app/Prompts.h"
 #include "app/TextCodec.h"
+#include "app/Waiting.h"
 #include "erp/ErpSession.h"
 #include "erp/MasterData.h"
 #include "ui/PromptPlayer.h"
@@ -92,6 +93,14 @@ void ScanStation::handleScan(const QString& text)
         if (isAsking())
             answerQuestion(false);
         emptyScanField();
+        return;
+    }
+    if (waiting::isWaiting()) {
+        // A database call is under way (this scan reached the station from
+        // within its wait): the scan is kept and handled after it, in order.
+        m_pendingScans << text;
+        emptyScanField();
+        QTimer::singleShot(kAfterWaitMs, this, &ScanStation::runPendingScans);
         return;
     }
     if (m_busy || isAsking() || m_boxOpen || m_writing) {
@@ -205,6 +214,10 @@ void ScanStation::answerQuestion(bool yes)
 
 void ScanStation::runPendingScans()
 {
+    if (waiting::isWaiting()) {
+        QTimer::singleShot(kAfterWaitMs, this, &ScanStation::runPendingScans);
+        return;
+    }
     while (!m_pendingScans.isEmpty() && !m_busy && !isAsking() && !m_boxOpen && !m_writing)
         handleScan(m_pendingScans.takeFirst());
 }

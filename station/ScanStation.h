@@ -23,6 +23,8 @@ class PromptPlayer;
 class ScanStation : public QObject {
     Q_OBJECT
 public:
+    // How soon scans kept during a database call are tried again.
+    static constexpr int kAfterWaitMs = 100;
     explicit ScanStation(ErpSession& erp, QObject* parent = nullptr);
 
     // The prompts are played through player (none: silent).

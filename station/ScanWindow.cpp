@@ -2,10 +2,12 @@
 
 #include "app/Clock.h"
 #include "app/OperationLog.h"
+#include "app/Waiting.h"
 #include "erp/ErpSession.h"
 #include "station/CachedCellDelegate.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitNotice.h"
 #include "ui/WindowFit.h"
 
 #include <QApplication>
@@ -111,6 +113,7 @@ void markBox(QWidget* box, const char* property, bool marked, const QString& why
 ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : QDialog(owner), m_station(erp)
 {
     setObjectName(QStringLiteral("窗口_在线扫码出库"));
+    new WaitNotice(this);
     setWindowTitle(QStringLiteral("在线扫码出库"));
     setModal(true);
     m_station.setPlayer(player);
@@ -482,6 +485,13 @@ void ScanWindow::fitColumns()
 
 void ScanWindow::done(int result)
 {
+    // Closing while a database call runs waits for its end: a voucher in
+    // flight is written whole or not at all, and the window closes after
+    // it the usual way.
+    if (waiting::isWaiting()) {
+        QTimer::singleShot(kAfterWaitMs, this, [this, result] { done(result); });
+        return;
+    }
     // A search that is still filling its grid stops; the window closes.
     // Lines the staging table could not take are tried once more; if they
     // still cannot be saved the clerk is told they will be lost, and asked.
@@ -638,6 +648,12 @@ void ScanWindow::askQuestion(const QString& text, const QString& caption)
     // right after it) is not asked.
     if (!m_station.isAsking())
         return;
+    // A question reached while a database call runs is asked after it, so
+    // that its answer never starts work in the middle of another.
+    if (waiting::isWaiting()) {
+        QTimer::singleShot(kAfterWaitMs, this, [this, text, caption] { askQuestion(text, caption); });
+        return;
+    }
     m_questionScan.clear();
     const bool yes = msgbox::askYesNoSafely(text, caption, this, [this](QMessageBox& box) { catchBoxKeys(box); });
     m_question = nullptr;

@@ -57,6 +57,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
+    // How soon a close or a question reached during a database call is
+    // tried again.
+    static constexpr int kAfterWaitMs = 100;
 
 private:
     void buildControls();

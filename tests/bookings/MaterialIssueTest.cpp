@@ -252,6 +252,63 @@ TEST_F(MaterialIssueTest, ReopeningRestoresTheLinesAndSaysSo)
     EXPECT_EQ(said(issue->scan(s("QM-001"))), s("请先刷人员条码！！"));
 }
 
+// The link to the ERP dies between two batches of a 2,000-line voucher, at
+// each batch in turn: no voucher is left, every line stays staged, and the
+// next press reconnects and writes the voucher whole.
+TEST_F(MaterialIssueTest, ALinkLostAtAnyBatchOfALargeVoucherLeavesNothingAndTheNextPressWrites)
+{
+    constexpr int kLines = 2000;
+    scan({s("R10001"), s("QM-001")});
+    QStringList rows;
+    for (int n = 2; n <= kLines; ++n)
+        rows
+            << s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('%1','QM-001','扫码演示物料',"
+                 "'DEMO-1','个',1,'B01-1','王洋国','生产课','','2026-03-04 08:05:09')")
+                   .arg(n);
+    ASSERT_TRUE(f->exec(rows));
+    open();
+    ASSERT_EQ(issue->lineCount(), kLines);
+    const QStringList staged = f->stagedRows();
+    const int before = vouchers();
+    const QString lineCount = s("select count(*) from rdrecords11");
+    const QString linesBefore = f->scalar(lineCount);
+
+    ErpConnection& link = f->erp->数据库连接;
+    bool written = false;
+    for (int batch = 1; batch <= 40 && !written; ++batch) {
+        issue->scan(s("#QM-WRITE"));
+        readSummary();
+        // The link dies as round trip `batch` of the voucher starts.
+        const int start = link.roundTrips();
+        bool cut = false;
+        link.setStatementSeam([&](int, const QString&) {
+            if (!cut && link.roundTrips() - start >= batch) {
+                cut = true;
+                link.close();
+                return false;
+            }
+            return true;
+        });
+        const IssueOutcome o = issue->scan(s("#QM-WRITE"));
+        link.setStatementSeam({});
+        written = !cut;
+        if (cut) {
+            SCOPED_TRACE(batch);
+            EXPECT_EQ(vouchers(), before);
+            EXPECT_EQ(f->scalar(lineCount), linesBefore);
+            EXPECT_EQ(issue->lineCount(), kLines);
+            EXPECT_EQ(f->stagedRows(), staged);
+            EXPECT_EQ(o.messages.last().tone, Tone::Refusal) << said(o).toStdString();
+        } else {
+            EXPECT_TRUE(said(o).startsWith(s("材料出库生成完成"))) << said(o).toStdString();
+        }
+    }
+    ASSERT_TRUE(written);
+    EXPECT_EQ(vouchers(), before + 1);
+    EXPECT_EQ(f->scalar(lineCount).toInt(), linesBefore.toInt() + kLines);
+    EXPECT_TRUE(f->stagedRows().isEmpty());
+}
+
 TEST(LineSummary, CountsCollectorsAndAddsUpExactly)
 {
     const auto line = [](const char* quantity, const char* collector) {

@@ -5,48 +5,13 @@
 #include "erp/ErpConnection.h"
 
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/SilentServer.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-// A port on this machine that accepts connections (the kernel completes
-// them) and never says a word.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::listen(m_socket, 4) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 void expectFailureNamingTheDriver(const QString& server)
 {
@@ -63,15 +28,22 @@ TEST(FreeTds, AClosedPortIsAFailureNamingTheDriver)
     expectFailureNamingTheDriver(QStringLiteral("127.0.0.1,1"));
 }
 
-// A server that takes the connection and never answers (a hung server, or
-// another service on that port). The login timeout alone does not end
-// FreeTDS's wait for the server's first answer: open() does not return.
-// Enable this once the connection bounds that wait too.
-TEST(FreeTds, DISABLED_AServerThatNeverAnswersIsAFailureNamingTheDriver)
+// A server that takes the connection and never answers, or answers once and
+// stalls: the login fails within its timeout, naming the driver, instead of
+// waiting for ever.
+TEST(FreeTds, AServerThatNeverAnswersIsAFailureNamingTheDriver)
 {
     SilentServer silent;
     ASSERT_NE(silent.port(), 0);
     expectFailureNamingTheDriver(QStringLiteral("127.0.0.1,%1").arg(silent.port()));
+}
+
+TEST(FreeTds, AServerThatAnswersOnceAndStallsIsAFailureNamingTheDriver)
+{
+    SilentServer stalling(SilentServer::Mode::AnswersOnceAndStalls);
+    ASSERT_NE(stalling.port(), 0);
+    expectFailureNamingTheDriver(QStringLiteral("127.0.0.1,%1").arg(stalling.port()));
+    EXPECT_TRUE(stalling.answered());
 }
 
 int main(int argc, char** argv)

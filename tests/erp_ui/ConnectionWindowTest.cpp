@@ -11,6 +11,7 @@
 #include "erp/ErpSession.h"
 #include "erp_ui/SessionConnect.h"
 #include "tests/support/ErpFixture.h"
+#include "tests/support/SilentServer.h"
 #include "tools/demo-erp/DemoErp.h"
 #include "ui/MessageBox.h"
 
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(SilentServer::Mode)
 
 namespace {
 
@@ -63,6 +66,21 @@ void whenWindowShows(std::function<void(QDialog*)> action)
     });
     timer->start();
 }
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : m_paints(paints) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& m_paints;
+};
 
 } // namespace
 
@@ -267,6 +285,60 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), (QStringList{QStringLiteral("测试连接成功！"), QStringLiteral("配制完成！")}));
         QCOMPARE(settings::readKey(kSection, QStringLiteral("用户名")), QStringLiteral("sb"));
+    }
+
+    // A server that takes the connection and never answers, or answers once
+    // and stalls: the window keeps painting and says what it waits for, and
+    // the test ends in a failure naming the server.
+    void aSilentServerNeitherFreezesTheWindowNorHangs_data()
+    {
+        QTest::addColumn<SilentServer::Mode>("mode");
+        QTest::newRow("never answers") << SilentServer::Mode::NeverAnswers;
+        QTest::newRow("answers once, then stalls") << SilentServer::Mode::AnswersOnceAndStalls;
+    }
+    void aSilentServerNeitherFreezesTheWindowNorHangs()
+    {
+        QFETCH(SilentServer::Mode, mode);
+        SilentServer silent(mode);
+        QVERIFY(silent.port() != 0);
+        const QString server = QStringLiteral("127.0.0.1,%1").arg(silent.port());
+        storeSettings(server, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("UFDATA_001_2021"));
+        ConnectionWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* notice = w.findChild<QLabel*>(QStringLiteral("标签_等待"));
+        QVERIFY(notice);
+        // What the clerk saw while the test ran, and whether it was painted.
+        QStringList seen;
+        int paints = 0;
+        PaintCounter counter(notice, paints);
+        QTimer look;
+        look.setInterval(100);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (notice->isVisible() && !seen.contains(notice->text())) {
+                seen << notice->text();
+                // For the docs: the window as it looks while it waits.
+                const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
+                if (!shots.isEmpty() && seen.size() == 3)
+                    w.grab().save(QDir(shots).filePath(QStringLiteral("connection-waiting.png")));
+            }
+        });
+        look.start();
+        QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
+        look.stop();
+        QVERIFY2(seen.contains(QStringLiteral("正在连接服务器 ") + server + QStringLiteral("…")),
+                 qPrintable(seen.join(u'|')));
+        QVERIFY2(seen.contains(QStringLiteral("正在连接服务器 ") + server + QStringLiteral("… 2 秒")),
+                 qPrintable(seen.join(u'|')));
+        QVERIFY(paints > 0);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().text.startsWith(QStringLiteral("测试连接操失败！请检查相关配制\n")),
+                 qPrintable(m_messages.first().text));
+        QVERIFY2(m_messages.first().text.contains(server), qPrintable(m_messages.first().text));
+        QVERIFY(!ConnectionSetup::测试通过());
+        if (mode == SilentServer::Mode::AnswersOnceAndStalls)
+            QVERIFY(silent.answered());
     }
 
     // The demo's login has no password: it tests and applies, and is stored

@@ -1078,8 +1078,8 @@ void ScanWindowTest::unsavedLineSurvivesAFailedDeleteAndIsSavedLater()
 
     ErpConnection other(s("other program"));
     QVERIFY(other.open(ErpConnection::kEmbeddedPrefix + f->erpFolder(), QString(), QString(), s("UFDATA_001_2021")));
-    auto hold = std::make_unique<QSqlQuery>(other.database());
-    QVERIFY(hold->exec(s("BEGIN IMMEDIATE TRANSACTION")));
+    // It holds the account set's write lock.
+    QVERIFY(other.beginTransaction());
     scan(s("QD-PC8-01"));
     QCOMPARE(column(grid(), 1), QStringList({u"QD-PC8-01"_s, u"M6-25"_s, u"QM-001"_s}));
     QCOMPARE(promptLines().first(),
@@ -1096,8 +1096,7 @@ void ScanWindowTest::unsavedLineSurvivesAFailedDeleteAndIsSavedLater()
                "另有未能保存到缓存表的 1 行仍保留在出库明细中，下次写入缓存表成功时补存！！"));
     QCOMPARE(f->player.played.last(), prompts::kScanFailed);
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
-    QVERIFY(hold->exec(s("ROLLBACK")));
-    hold.reset();
+    QVERIFY(other.rollbackTransaction());
     other.close();
 
     // The next scan is staged, and the line with it, in the grid's order.
@@ -1546,16 +1545,14 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
 
     ErpConnection& connection = f->erp->数据库连接;
     ErpConnection other(s("other station"));
-    QSqlQuery* hold = nullptr;
-    std::unique_ptr<QSqlQuery> holder;
+    bool holding = false;
     QString failing;
     if (how == s("lock")) {
         // A second real connection holds the account set's write lock.
         QVERIFY(
             other.open(ErpConnection::kEmbeddedPrefix + f->erpFolder(), QString(), QString(), s("UFDATA_001_2021")));
-        holder = std::make_unique<QSqlQuery>(other.database());
-        hold = holder.get();
-        QVERIFY(hold->exec(s("BEGIN IMMEDIATE TRANSACTION")));
+        QVERIFY(other.beginTransaction());
+        holding = true;
     } else {
         if (how == s("full"))
             connection.setSeamError(s("database or disk is full"));
@@ -1576,8 +1573,8 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
     connection.setStatementSeam({});
     connection.setSeamError({});
-    if (hold)
-        QVERIFY(hold->exec(s("ROLLBACK")));
+    if (holding)
+        QVERIFY(other.rollbackTransaction());
 
     QCOMPARE(promptLines(), QStringList({s("材料出库生单失败，请联系系统开发人员！"), cause}) + preview + history);
     QCOMPARE(child<QPlainTextEdit>(s("编辑框_提示"))->toPlainText().split(u'\n').mid(0, 2),

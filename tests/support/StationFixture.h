@@ -65,6 +65,8 @@ public:
         });
         erp = std::make_unique<ErpSession>();
         ok = erp->connectOnce();
+        if (!ok)
+            qWarning("connect: %s", qPrintable(erp->lastError()));
         if (ok)
             erp->数据库连接.setTracing(true);
     }
@@ -108,18 +110,18 @@ public:
         if (!writer.open(ErpConnection::kEmbeddedPrefix + erpFolder(), QString(), QString(),
                          QStringLiteral("UFDATA_001_2021")))
             return false;
-        QSqlDatabase db = writer.database();
-        db.transaction();
+        if (!writer.beginTransaction())
+            return false;
         RecordSet rs;
         rs.bind(&writer);
         for (const QString& s : statements) {
             if (!rs.open(s)) {
                 qWarning("%s: %s", qPrintable(s), qPrintable(rs.lastError()));
-                db.rollback();
+                writer.rollbackTransaction();
                 return false;
             }
         }
-        return db.commit();
+        return writer.commitTransaction();
     }
 
     // The staged rows, top grid line first (highest line number first), as
