@@ -31,6 +31,13 @@ QString ErpSession::accountNumber(const QString& accountSet)
     return name.mid(kPrefix.size(), end < 0 ? -1 : end - kPrefix.size());
 }
 
+RecordSet ErpSession::cursor()
+{
+    RecordSet records;
+    records.bind(&数据库连接);
+    return records;
+}
+
 bool ErpSession::connectWith(const Login& login)
 {
     m_error.clear();
