@@ -43,8 +43,6 @@ bool ErpSession::connectWith(const Login& login)
     m_error.clear();
     m_login = login;
     账套号 = accountNumber(m_login.accountSet);
-    for (RecordSet* r : {&记录集1, &记录集2, &记录集3})
-        r->bind(&数据库连接);
     if (数据库连接.open(m_login.server, m_login.login, m_login.password, m_login.accountSet))
         return true;
     m_error = 数据库连接.lastError();
@@ -112,7 +110,5 @@ void ErpSession::releaseAccountSet()
 
 void ErpSession::close()
 {
-    for (RecordSet* r : {&记录集1, &记录集2, &记录集3})
-        r->close();
     数据库连接.close();
 }

@@ -26,9 +26,6 @@ public:
     ErpSession& operator=(const ErpSession&) = delete;
 
     ErpConnection 数据库连接{QStringLiteral("erp")};
-    RecordSet 记录集1{QStringLiteral("记录集1")};
-    RecordSet 记录集2{QStringLiteral("记录集2")};
-    RecordSet 记录集3{QStringLiteral("记录集3")};
 
     // A new record set bound to 数据库连接, for one operation. It stays
     // bound across reconnections (the connection object is the same), and
