@@ -8,7 +8,7 @@
 
 #include "app/AppPaths.h"
 #include "erp/ErpConnection.h"
-#include "erp/RecordSet.h"
+#include "erp/ErpSession.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReader.h"
 #include "labels/PersonLabelWindow.h"
@@ -67,20 +67,19 @@ QTemporaryDir* erpFolder()
 struct Erp {
     Erp()
     {
-        connection.open(ErpConnection::kEmbeddedPrefix + erpFolder()->path(), QStringLiteral("sa"), QString(),
-                        QString::fromUtf16(demoerp::kAccountSet));
-        记录集2.bind(&connection);
+        session.connectWith({ErpConnection::kEmbeddedPrefix + erpFolder()->path(), QStringLiteral("sa"), QString(),
+                             QString::fromUtf16(demoerp::kAccountSet)});
     }
-    ErpConnection connection{QStringLiteral("bench")};
-    RecordSet 记录集2{QStringLiteral("记录集2")};
+    ErpSession session;
 };
 
 void ReadPeopleWithPictures(benchmark::State& state)
 {
     Erp erp;
+    RecordSet records = erp.session.cursor();
     int rows = 0;
     for (auto _ : state) {
-        const auto read = labelreader::read(erp.记录集2, LabelKind::person());
+        const auto read = labelreader::read(records, LabelKind::person());
         rows = read ? int(read->size()) : 0;
     }
     state.counters["rows"] = rows;
@@ -89,7 +88,7 @@ void ReadPeopleWithPictures(benchmark::State& state)
 void ReadPeopleIntoTheWindow(benchmark::State& state)
 {
     Erp erp;
-    PersonLabelWindow window(erp.记录集2);
+    PersonLabelWindow window(erp.session);
     auto* read = window.findChild<QPushButton*>(QStringLiteral("按钮_读取U8"));
     for (auto _ : state)
         read->click();

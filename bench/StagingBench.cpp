@@ -105,8 +105,9 @@ int main(int argc, char** argv)
         }
         // A rewrite of the whole table, without the window: the fallback.
         QVector<staging::Line> staged = station.issue().lines();
+        RecordSet records = erp.cursor();
         t.restart();
-        if (!staging::rewrite(erp.记录集1, staged))
+        if (!staging::rewrite(records, staged))
             return 1;
         rewrites.push_back(t.nsecsElapsed() / 1e6);
     }

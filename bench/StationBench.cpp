@@ -253,9 +253,10 @@ int main(int argc, char** argv)
     app.removeEventFilter(&paints);
     {
         QVector<masterdata::Inventory> items;
+        RecordSet records = erp.cursor();
         QElapsedTimer q;
         q.start();
-        masterdata::searchInventory(erp.记录集2, ScanStation::searchPattern(QStringLiteral("检索样本")), items);
+        masterdata::searchInventory(records, ScanStation::searchPattern(QStringLiteral("检索样本")), items);
         std::printf("  of which the search query alone (one statement, %lld rows): %lld ms\n", qint64(items.size()),
                     q.elapsed());
     }

@@ -22,8 +22,7 @@ namespace {
 struct Erp {
     QTemporaryDir dir;
     ErpConnection connection{QStringLiteral("bench")};
-    RecordSet 记录集1;
-    RecordSet 记录集3;
+    RecordSet records;
 
     bool open(const QVector<staging::Line>& lines)
     {
@@ -32,12 +31,11 @@ struct Erp {
             || !connection.open(ErpConnection::kEmbeddedPrefix + dir.path(), QStringLiteral("sa"), QString(),
                                 QString::fromUtf16(demoerp::kAccountSet)))
             return false;
-        记录集1.bind(&connection);
-        记录集3.bind(&connection);
-        if (!staging::ensureTable(记录集1))
+        records.bind(&connection);
+        if (!staging::ensureTable(records))
             return false;
         for (const staging::Line& line : lines)
-            if (!staging::stageLine(记录集1, line))
+            if (!staging::stageLine(records, line))
                 return false;
         connection.setTracing(true);
         connection.clearTrace();
@@ -90,7 +88,7 @@ int main(int argc, char** argv)
             Erp erp;
             if (!erp.open(lines))
                 return 1;
-            VoucherWriter writer(VoucherErp{erp.connection, erp.记录集1, erp.记录集3, account});
+            VoucherWriter writer(VoucherErp{erp.connection, account});
             QElapsedTimer timer;
             timer.start();
             const VoucherOutcome outcome = writer.write(header, lines);
@@ -113,11 +111,11 @@ int main(int argc, char** argv)
                 // there is none to abort.
                 if (sql == ErpConnection::kBeginText || sql == ErpConnection::kCommitText || sql == voucher::kXactAbort)
                     continue;
-                if (!erp.记录集1.open(sql)) {
+                if (!erp.records.open(sql)) {
                     out << "statement failed: " << sql << Qt::endl;
                     return 1;
                 }
-                erp.记录集1.close();
+                erp.records.close();
             }
             autocommit.push_back(double(timer.nsecsElapsed()) / 1e6);
         }

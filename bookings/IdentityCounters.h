@@ -25,7 +25,7 @@ QString updateStatement(const QString& childCounter, const QString& fatherCounte
 QString counterText(qint64 identifier);
 
 // Sets both counters of account accountNumber (账套号) to the current
-// maxima. Runs on rs (the program passes 记录集1) and closes it. A failure
+// maxima. Runs on rs and closes it. A failure
 // is logged with the statement and leaves the counters as they were. An
 // update that matches no row (no counter row for the account) is a failure
 // too: nothing was updated, and no row is made in the ERP's stead.

@@ -78,7 +78,7 @@ QString IssueOutcome::promptText() const
 MaterialIssue::MaterialIssue(ErpSession& erp, QObject* parent)
     : QObject(parent)
     , m_erp(erp)
-    , m_writer(VoucherErp{erp.数据库连接, erp.记录集1, erp.记录集3, erp.账套号})
+    , m_writer(VoucherErp{erp.数据库连接, erp.账套号})
 {
 }
 
@@ -105,17 +105,18 @@ IssueOutcome MaterialIssue::open()
                 "），不能扫码：请关闭扫码出库，在启动窗口的列表中选择出库仓库、经手人和出库类别，按“保存设置”"
                 "后再打开扫码出库！！");
     if (reconnect())
-        m_fields.表头核对 = headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+        checkHeader();
     emit fieldsChanged();
 
     // The station opens only on the lines the table holds: a station that
     // showed none of them would number its scans over them and its voucher
     // would remove lines it never issued.
     QVector<staging::Line> loaded;
-    const bool ready = reconnect() && staging::ensureTable(m_erp.记录集1) && staging::loadLines(m_erp.记录集1, loaded);
+    RecordSet staged = m_erp.cursor();
+    const bool ready = reconnect() && staging::ensureTable(staged) && staging::loadLines(staged, loaded);
     if (!ready) {
-        const QString cause = failurecause::describe(m_erp.记录集1);
-        写日志(QStringLiteral("打开扫码出库失败：缓存表ckmx未能读取  ") + m_erp.记录集1.lastError());
+        const QString cause = failurecause::describe(staged);
+        写日志(QStringLiteral("打开扫码出库失败：缓存表ckmx未能读取  ") + staged.lastError());
         out.say(QStringLiteral("未能读取缓存表中的出库明细")
                     + (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）"))
                     + QStringLiteral("，扫码出库未打开，缓存表中的出库明细不变。"),
@@ -148,7 +149,7 @@ IssueOutcome MaterialIssue::open()
         topFirst.clear();
         for (int k : std::as_const(order))
             topFirst << loaded[k];
-        const staging::Rewritten repaired = staging::rewrite(m_erp.记录集1, topFirst, staging::Numbering::ScanOrder);
+        const staging::Rewritten repaired = staging::rewrite(staged, topFirst, staging::Numbering::ScanOrder);
         if (!repaired) {
             out.say(QStringLiteral("缓存表中的行号重复或缺失，重新编号失败（") + repaired.why
                         + QStringLiteral("），扫码出库未打开，缓存表中的出库明细不变。"),
@@ -193,9 +194,10 @@ void MaterialIssue::checkBins(IssueOutcome& out)
             bins << l.binCode;
     }
     QHash<QString, QString> owners;
-    if (!masterdata::binWarehouses(m_erp.记录集2, bins, owners)) {
+    RecordSet records = m_erp.cursor();
+    if (!masterdata::binWarehouses(records, bins, owners)) {
         写日志(erplog::failure(QStringLiteral("查询货位所属仓库失败  "), masterdata::binWarehousesQuery(bins),
-                               m_erp.记录集2.lastError()));
+                               records.lastError()));
         return; // checked again when the voucher is written
     }
     QStringList named;
@@ -254,15 +256,22 @@ IssueOutcome MaterialIssue::refusal(const QString& text, const QString& sound)
     return out;
 }
 
-IssueOutcome MaterialIssue::failedRead(const QString& failureText, const QString& query, const QString& code)
+void MaterialIssue::checkHeader()
+{
+    RecordSet records = m_erp.cursor();
+    m_fields.表头核对 = headercheck::check(records, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+}
+
+IssueOutcome MaterialIssue::failedRead(const RecordSet& records, const QString& failureText, const QString& query,
+                                       const QString& code)
 {
     // A query that could not run says nothing about the master data: the
     // clerk is told to scan again, not to check the archive, and the IT
     // person finds the engine's reason in the log.
-    写日志(erplog::failure(failureText, query, m_erp.记录集2.lastError()));
+    写日志(erplog::failure(failureText, query, records.lastError()));
     IssueOutcome out;
-    out.say(QStringLiteral("读取U8数据失败（") + failurecause::describe(m_erp.记录集2) + QStringLiteral("），条码【")
-                + code + QStringLiteral("】 未处理，请重新扫码！！"),
+    out.say(QStringLiteral("读取U8数据失败（") + failurecause::describe(records) + QStringLiteral("），条码【") + code
+                + QStringLiteral("】 未处理，请重新扫码！！"),
             Tone::Refusal);
     out.sound = prompts::kScanFailed;
     return out;
@@ -308,8 +317,9 @@ IssueOutcome MaterialIssue::scan(const QString& text)
 IssueOutcome MaterialIssue::person(const QString& jobNumber)
 {
     masterdata::Person found;
-    if (!masterdata::findPerson(m_erp.记录集2, jobNumber, found))
-        return failedRead(QStringLiteral("查询人员失败 "), masterdata::personQuery(jobNumber),
+    RecordSet records = m_erp.cursor();
+    if (!masterdata::findPerson(records, jobNumber, found))
+        return failedRead(records, QStringLiteral("查询人员失败 "), masterdata::personQuery(jobNumber),
                           QStringLiteral("R") + jobNumber);
     if (!found.found()) {
         const QString text =
@@ -338,8 +348,9 @@ IssueOutcome MaterialIssue::person(const QString& jobNumber)
 IssueOutcome MaterialIssue::device(const QString& deviceCode)
 {
     masterdata::Device found;
-    if (!masterdata::findDevice(m_erp.记录集2, deviceCode, found))
-        return failedRead(QStringLiteral("查询设备失败 "), masterdata::deviceQuery(deviceCode),
+    RecordSet records = m_erp.cursor();
+    if (!masterdata::findDevice(records, deviceCode, found))
+        return failedRead(records, QStringLiteral("查询设备失败 "), masterdata::deviceQuery(deviceCode),
                           QStringLiteral("S") + deviceCode);
     if (!found.found)
         return refusal(QStringLiteral("未查找到设备编码【") + deviceCode
@@ -368,14 +379,14 @@ IssueOutcome MaterialIssue::material(const QString& code, Quantity quantity, boo
     // and the stock on hand in the header's warehouse come in one query.
     // When it cannot run, the scan changes nothing and is to be repeated.
     masterdata::ScanItem found;
-    if (!masterdata::findScanItem(m_erp.记录集2, m_fields.出库仓库, code, found))
-        return failedRead(QStringLiteral("查询存货失败 "),
+    RecordSet records = m_erp.cursor();
+    if (!masterdata::findScanItem(records, m_fields.出库仓库, code, found))
+        return failedRead(records, QStringLiteral("查询存货失败 "),
                           masterdata::scanQuery(masterdata::codePart(m_fields.出库仓库), code), code);
     const masterdata::Inventory& item = found.item;
     if (item.货位编码.isEmpty()) {
         // No line: the item is read once more to name the cause.
-        return refusal(materialrefusal::message(code, materialrefusal::find(m_erp.记录集2, code)),
-                       prompts::kScanFailed);
+        return refusal(materialrefusal::message(code, materialrefusal::find(records, code)), prompts::kScanFailed);
     }
     // A position is booked in the voucher's warehouse: a default bin of
     // another warehouse (or one missing from the position archive) would
@@ -469,7 +480,8 @@ void MaterialIssue::addLine(const staging::Line& line, const QString& stock, Iss
     // stays (the voucher still issues it), is kept as unsaved, and is staged
     // with the next write that succeeds; until then a restart would not show
     // it, and the clerk has to know that.
-    if (staging::stageLine(m_erp.记录集1, line, staging::InsertFor::Scan)) {
+    RecordSet staged = m_erp.cursor();
+    if (staging::stageLine(staged, line, staging::InsertFor::Scan)) {
         if (!noStock)
             out.say(QStringLiteral("存货编码【") + line.inventoryCode + QStringLiteral("】 添加成功！！"),
                     Tone::Success);
@@ -479,7 +491,7 @@ void MaterialIssue::addLine(const staging::Line& line, const QString& stock, Iss
         m_unsaved.insert(line.number);
         emit lineChanged(0);
         out.say(QStringLiteral("存货编码【") + line.inventoryCode
-                    + QStringLiteral("】 已加入出库明细，但未能保存到缓存表（") + failurecause::describe(m_erp.记录集1)
+                    + QStringLiteral("】 已加入出库明细，但未能保存到缓存表（") + failurecause::describe(staged)
                     + QStringLiteral("），下次写入缓存表成功时补存，在此之前程序重启后不会恢复！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
@@ -489,9 +501,10 @@ void MaterialIssue::addLine(const staging::Line& line, const QString& stock, Iss
 void MaterialIssue::mergeInto(int row, Quantity quantity, const QString& stock, IssueOutcome& out)
 {
     const staging::Line before = m_lines[row];
-    if (!staging::changeQuantity(m_erp.记录集1, before.number, quantity)) {
+    RecordSet staged = m_erp.cursor();
+    if (!staging::changeQuantity(staged, before.number, quantity)) {
         out.say(QStringLiteral("存货编码【") + before.inventoryCode + QStringLiteral("】 未能合并到")
-                    + lineName(before.number) + QStringLiteral("（") + failurecause::describe(m_erp.记录集1)
+                    + lineName(before.number) + QStringLiteral("（") + failurecause::describe(staged)
                     + QStringLiteral("），未添加！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
@@ -640,13 +653,14 @@ IssueOutcome MaterialIssue::editQuantity(int row, const QString& typed)
         out.sound = prompts::kScanFailed;
         return out;
     }
-    const QString stock = masterdata::stockOnHand(m_erp.记录集3, m_fields.出库仓库, line.inventoryCode);
+    RecordSet stockRecords = m_erp.cursor();
+    const QString stock = masterdata::stockOnHand(stockRecords, m_fields.出库仓库, line.inventoryCode);
     if (stock.isEmpty()) {
         // Not knowing the stock is not stock 0: the clerk changes it again.
         写日志(erplog::failure(QStringLiteral("查询现存量失败 "),
                                masterdata::stockQuery(masterdata::codePart(m_fields.出库仓库), line.inventoryCode),
-                               m_erp.记录集3.lastError()));
-        out.say(QStringLiteral("读取U8现存量失败（") + failurecause::describe(m_erp.记录集3) + QStringLiteral("），")
+                               stockRecords.lastError()));
+        out.say(QStringLiteral("读取U8现存量失败（") + failurecause::describe(stockRecords) + QStringLiteral("），")
                     + putBack + QStringLiteral("，请重新修改！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
@@ -689,8 +703,9 @@ void MaterialIssue::saveQuantity(int row, Quantity quantity, IssueOutcome& out)
     // Every accepted quantity is staged, within stock as well, so that a
     // restart shows what the station showed. When it cannot be, the line
     // keeps the quantity the table still holds.
-    if (!staging::changeQuantity(m_erp.记录集1, line.number, quantity)) {
-        const QString reason = failurecause::describe(m_erp.记录集1);
+    RecordSet staged = m_erp.cursor();
+    if (!staging::changeQuantity(staged, line.number, quantity)) {
+        const QString reason = failurecause::describe(staged);
         out.say(QStringLiteral("数量【") + quantity.text() + QStringLiteral("】 未能保存到缓存表")
                     + (reason.isEmpty() ? QString() : QStringLiteral("（") + reason + QStringLiteral("）"))
                     + QStringLiteral("，") + putBack + QStringLiteral("！！"),
@@ -779,7 +794,8 @@ void MaterialIssue::saveUnsavedLines(IssueOutcome& out)
     if (m_unsaved.isEmpty())
         return;
     QVector<staging::Line> lines = m_lines;
-    if (!staging::rewrite(m_erp.记录集1, lines, staging::Numbering::AsTheyAre))
+    RecordSet staged = m_erp.cursor();
+    if (!staging::rewrite(staged, lines, staging::Numbering::AsTheyAre))
         return; // logged; the lines stay unsaved until the next write
     out.say(QStringLiteral("之前未能保存的 ") + QString::number(m_unsaved.size())
             + QStringLiteral(" 行出库明细已保存到缓存表！！"));
@@ -804,12 +820,13 @@ bool MaterialIssue::followDeletion(const QVector<staging::Line>& before, const Q
     reconnect();
     const bool hadUnsaved = !m_unsaved.isEmpty();
     staging::Removed removal{staging::Removal::NotAsStation, {}};
+    RecordSet records = m_erp.cursor();
     if (!lines.isEmpty() && !hadUnsaved)
-        removal = staging::removeLines(m_erp.记录集1, removed, int(before.size()));
+        removal = staging::removeLines(records, removed, int(before.size()));
     bool followed = removal.result == staging::Removal::Done;
     QString why = removal.why;
     if (removal.result == staging::Removal::NotAsStation) {
-        const staging::Rewritten rewritten = staging::rewrite(m_erp.记录集1, lines, staging::Numbering::ScanOrder);
+        const staging::Rewritten rewritten = staging::rewrite(records, lines, staging::Numbering::ScanOrder);
         followed = rewritten.done;
         why = rewritten.why;
     }
@@ -830,7 +847,7 @@ bool MaterialIssue::followDeletion(const QVector<staging::Line>& before, const Q
             out.say(QStringLiteral("之前未能保存的出库明细已随删除保存到缓存表！！"));
     } else {
         QVector<staging::Line> staged;
-        const bool reloaded = reconnect() && staging::loadLines(m_erp.记录集1, staged);
+        const bool reloaded = reconnect() && staging::loadLines(records, staged);
         QString kept;
         if (reloaded) {
             std::sort(staged.begin(), staged.end(),
@@ -958,7 +975,7 @@ IssueOutcome MaterialIssue::pressWrite()
     // lines that were shown are written.
     disarm();
     if (!m_fields.表头核对.checked && reconnect())
-        m_fields.表头核对 = headercheck::check(m_erp.记录集2, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+        checkHeader();
     emit fieldsChanged();
     // Nothing to write, an incomplete header, a header that did not check
     // out, or lines of another warehouse: refused at the first press.
@@ -1037,7 +1054,8 @@ IssueOutcome MaterialIssue::writeVoucher()
 IssueOutcome MaterialIssue::updateCounters()
 {
     IssueOutcome out;
-    const identitycounters::RequestOutcome done = identitycounters::updateOnRequest(m_erp.记录集1, m_erp.账套号);
+    RecordSet counters = m_erp.cursor();
+    const identitycounters::RequestOutcome done = identitycounters::updateOnRequest(counters, m_erp.账套号);
     out.say(done.message, done.updated ? Tone::Success : Tone::Refusal);
     return out;
 }

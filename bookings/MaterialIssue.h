@@ -15,8 +15,9 @@
 // signals, so that a table model can follow them without keeping its own
 // copy.
 //
-// Statements run on the session's record sets: staging and the voucher on
-// 记录集1, master data on 记录集2, stock on hand on 记录集3.
+// Each operation runs its statements on a record set of its own from the
+// session (ErpSession::cursor()), kept for as long as the clerk's words
+// need its failure text.
 #include "bookings/StagingTable.h"
 #include "bookings/StationFields.h"
 #include "bookings/VoucherWriter.h"
@@ -31,6 +32,7 @@
 #include <optional>
 
 class ErpSession;
+class RecordSet;
 
 namespace issue {
 
@@ -187,7 +189,8 @@ private:
     IssueOutcome writeVoucher();
     // A query that could not run: logged with the engine's reason, the clerk
     // asked to scan again, nothing else changed.
-    IssueOutcome failedRead(const QString& failureText, const QString& query, const QString& code);
+    IssueOutcome failedRead(const RecordSet& records, const QString& failureText, const QString& query,
+                            const QString& code);
     IssueOutcome refusal(const QString& text, const QString& sound);
     void addLine(const staging::Line& line, const QString& stock, IssueOutcome& out);
     void mergeInto(int row, Quantity quantity, const QString& stock, IssueOutcome& out);
@@ -198,6 +201,8 @@ private:
     bool followDeletion(const QVector<staging::Line>& before, const QVector<int>& removed, IssueOutcome& out);
     void saveUnsavedLines(IssueOutcome& out);
     void checkBins(IssueOutcome& out);
+    // Checks the header's codes against the ERP (m_fields.表头核对).
+    void checkHeader();
     void resetLines(const QVector<staging::Line>& topFirst);
     void setLineQuantity(int row, Quantity quantity);
     // Every change of the lines ends here: a voucher awaiting its second

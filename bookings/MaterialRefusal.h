@@ -29,8 +29,7 @@ struct Finding {
 // The statement, exactly as it is sent.
 QString statusQuery(const QString& scannedCode);
 
-// Reads the item of scannedCode on rs (the program passes 记录集2) and
-// closes it. A query that cannot run gives NoBin, the system's own answer
+// Reads the item of scannedCode on rs and closes it. A query that cannot run gives NoBin, the system's own answer
 // for this case.
 Finding find(RecordSet& rs, const QString& scannedCode);
 

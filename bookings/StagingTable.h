@@ -5,8 +5,7 @@
 // restart of the program. The table has no station or user column: every
 // station on an account set shares one set of staged lines.
 //
-// Every operation runs on the record set it is given (the program passes
-// 记录集1) and closes it again. Failures are written to the operation log
+// Every operation runs on the record set it is given and closes it again. Failures are written to the operation log
 // as the failure text followed by the statement; telling the user is the
 // caller's part.
 //

@@ -136,8 +136,10 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
 {
     VoucherOutcome out;
     ErpConnection& connection = m_erp.connection;
-    RecordSet& rs1 = m_erp.记录集1;
-    RecordSet& rs3 = m_erp.记录集3;
+    // The reads under the voucher lock (maxima, then the bins' warehouses);
+    // a failure's text is taken from it.
+    RecordSet locked;
+    locked.bind(&connection);
 
     // Rolls back and tells the clerk: prompt, and on a second line the cause
     // of driverError in the clerk's words (none when driverError is "" and
@@ -149,8 +151,8 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
         QString code;
         if (driverError == connection.lastError())
             code = connection.lastErrorCode();
-        else if (driverError == rs1.lastError())
-            code = rs1.lastErrorCode();
+        else if (driverError == locked.lastError())
+            code = locked.lastErrorCode();
         const QString cause = failurecause::describe(driverError, connection.isOpen(), code);
         if (connection.inTransaction() && !connection.rollbackTransaction())
             写日志(QStringLiteral("材料出库单回滚失败，已断开数据库连接  ") + ErpConnection::kRollbackText);
@@ -201,7 +203,11 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     }
 
     out.prompts << kWriting;
-    v.department = masterdata::departmentCode(rs3, v.handlerCode);
+    {
+        RecordSet department;
+        department.bind(&connection);
+        v.department = masterdata::departmentCode(department, v.handlerCode);
+    }
 
     // One reading of the clock for the code, the dates and the make time,
     // so that a voucher written across midnight is dated consistently.
@@ -233,13 +239,13 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     {
         const auto number = [&](const char* field, qint64& value) {
             QString text;
-            if (!rs1.readText(QString::fromLatin1(field), text))
+            if (!locked.readText(QString::fromLatin1(field), text))
                 return false;
             bool ok = true;
             value = text.isEmpty() ? 1000000000 : text.toLongLong(&ok);
             return ok;
         };
-        bool read = rs1.open(maximaSql) && number("ID", voucherMax) && number("LineID", lineMax)
+        bool read = locked.open(maximaSql) && number("ID", voucherMax) && number("LineID", lineMax)
             && number("PositionID", positionMax) && number("Codes", sameCode) && number("BinsHere", binsHere)
             && number("ChildMax", childMax) && number("FatherMax", fatherMax) && number("CounterRows", counterRows);
         // The header as the ERP has it now: a code deleted since the
@@ -258,7 +264,7 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
         };
         for (const auto& f : fields) {
             QString name;
-            if (!read || !rs1.readText(QString::fromLatin1(f.field), name)) {
+            if (!read || !locked.readText(QString::fromLatin1(f.field), name)) {
                 read = false;
                 break;
             }
@@ -268,10 +274,10 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
             check.*(f.fault) = headercheck::fault(f.kind, f.value, items);
         }
         check.checked = read;
-        rs1.close();
+        locked.close();
         if (!read) {
-            写日志(erplog::failure(QStringLiteral("取材料出库单主表ID失败  "), maximaSql, rs1.lastError()));
-            return abandon(kNoVoucherId, false, true, rs1.lastError());
+            写日志(erplog::failure(QStringLiteral("取材料出库单主表ID失败  "), maximaSql, locked.lastError()));
+            return abandon(kNoVoucherId, false, true, locked.lastError());
         }
     }
     if (!check.passed()) {
@@ -286,10 +292,10 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     // voucher goes on.
     if (binsHere != bins.size()) {
         QHash<QString, QString> warehouses;
-        if (!masterdata::binWarehouses(rs1, bins, warehouses)) {
+        if (!masterdata::binWarehouses(locked, bins, warehouses)) {
             写日志(erplog::failure(QStringLiteral("查询货位所属仓库失败  "), masterdata::binWarehousesQuery(bins),
-                                   rs1.lastError()));
-            return abandon(kFailed, true, true, rs1.lastError());
+                                   locked.lastError()));
+            return abandon(kFailed, true, true, locked.lastError());
         }
         QStringList named;
         for (const staging::Line& line : lines) {
@@ -411,8 +417,6 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
             + QStringLiteral(" 请仓管到U8材料出库单进行审核！！");
     out.sound = prompts::kVoucherGenerated;
     out.resetScan = true;
-    rs3.close();
-    rs1.close();
     out.countersUpdated = !counterSql.isEmpty();
     if (!out.countersUpdated) {
         写日志(QStringLiteral("更新材料出库单最大ID失败：UA_Identity中没有账套") + m_erp.账套号

@@ -31,7 +31,6 @@
 #include <QVector>
 
 class ErpConnection;
-class RecordSet;
 
 // The voucher header values as the start window saved them: "code|name".
 struct VoucherHeader {
@@ -43,12 +42,11 @@ struct VoucherHeader {
     QString fault;
 };
 
-// The parts of the ERP session the writer works with. accountNumber refers
-// to the session's 账套号, which each connect recomputes.
+// The parts of the ERP session the writer works with. 账套号 refers to the
+// session's, which each connect recomputes. The writer reads through
+// record sets of its own on the connection, made for each voucher.
 struct VoucherErp {
     ErpConnection& connection;
-    RecordSet& 记录集1; // identifiers, staging removal, counters
-    RecordSet& 记录集3; // department query
     const QString& 账套号;
 };
 

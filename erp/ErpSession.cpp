@@ -31,13 +31,18 @@ QString ErpSession::accountNumber(const QString& accountSet)
     return name.mid(kPrefix.size(), end < 0 ? -1 : end - kPrefix.size());
 }
 
+RecordSet ErpSession::cursor()
+{
+    RecordSet records;
+    records.bind(&数据库连接);
+    return records;
+}
+
 bool ErpSession::connectWith(const Login& login)
 {
     m_error.clear();
     m_login = login;
     账套号 = accountNumber(m_login.accountSet);
-    for (RecordSet* r : {&记录集1, &记录集2, &记录集3})
-        r->bind(&数据库连接);
     if (数据库连接.open(m_login.server, m_login.login, m_login.password, m_login.accountSet))
         return true;
     m_error = 数据库连接.lastError();
@@ -105,7 +110,5 @@ void ErpSession::releaseAccountSet()
 
 void ErpSession::close()
 {
-    for (RecordSet* r : {&记录集1, &记录集2, &记录集3})
-        r->close();
     数据库连接.close();
 }

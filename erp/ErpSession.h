@@ -1,7 +1,16 @@
 #pragma once
 // The process-wide ERP objects the program's Workstation owns: the one
-// connection 数据库连接 and the three record sets every part of the program
-// runs its statements through.
+// connection 数据库连接, and the record sets every part of the program runs
+// its statements through.
+//
+// A record set is handed out fresh for each operation (cursor()) rather
+// than shared: each operation reads its own result, so a search, a scan
+// or a voucher can never read a result another operation left on a shared
+// cursor, and a failure's text (lastError(), failurecause::describe) stays
+// with the record set of the statement that failed for as long as the
+// operation keeps it. Results are read whole when a statement is opened,
+// so a record set holds nothing on the engine and costs no more than the
+// rows it keeps.
 #include "erp/ErpConnection.h"
 #include "erp/RecordSet.h"
 
@@ -17,9 +26,11 @@ public:
     ErpSession& operator=(const ErpSession&) = delete;
 
     ErpConnection 数据库连接{QStringLiteral("erp")};
-    RecordSet 记录集1{QStringLiteral("记录集1")};
-    RecordSet 记录集2{QStringLiteral("记录集2")};
-    RecordSet 记录集3{QStringLiteral("记录集3")};
+
+    // A new record set bound to 数据库连接, for one operation. It stays
+    // bound across reconnections (the connection object is the same), and
+    // reports a closed connection as a failed open like any other.
+    RecordSet cursor();
 
     // The account number of the account set (UFDATA_<number>_<year>),
     // taken at every connect.

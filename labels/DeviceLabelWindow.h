@@ -7,5 +7,5 @@
 class DeviceLabelWindow : public LabelWindow {
     Q_OBJECT
 public:
-    explicit DeviceLabelWindow(RecordSet& 记录集2, QWidget* parent = nullptr);
+    explicit DeviceLabelWindow(ErpSession& erp, QWidget* parent = nullptr);
 };

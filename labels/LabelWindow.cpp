@@ -1,5 +1,6 @@
 #include "labels/LabelWindow.h"
 
+#include "erp/ErpSession.h"
 #include "labels/LabelPicture.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelSettings.h"
@@ -84,10 +85,10 @@ public:
 
 } // namespace
 
-LabelWindow::LabelWindow(const LabelKind& kind, const Layout& layout, RecordSet& records, QWidget* parent)
+LabelWindow::LabelWindow(const LabelKind& kind, const Layout& layout, ErpSession& erp, QWidget* parent)
     : QDialog(parent)
     , m_kind(kind)
-    , m_records(records)
+    , m_erp(erp)
     , m_printer(kind)
     , m_ownsMessages(layout.ownsMessages)
 {
@@ -365,7 +366,8 @@ void LabelWindow::列出打印机()
 void LabelWindow::读取()
 {
     const WaitCursor busy;
-    const std::optional<QList<LabelRow>> rows = labelreader::read(m_records, m_kind);
+    RecordSet records = m_erp.cursor();
+    const std::optional<QList<LabelRow>> rows = labelreader::read(records, m_kind);
     if (!rows)
         return; // a failed or empty query leaves the grid as it was
     auto* grid = 高级表格_人员;

@@ -15,7 +15,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class RecordSet;
+class ErpSession;
 
 class LabelWindow : public QDialog {
     Q_OBJECT
@@ -38,7 +38,7 @@ protected:
         QString readCaption;
         bool ownsMessages; // whether this window owns its message boxes
     };
-    LabelWindow(const LabelKind& kind, const Layout& layout, RecordSet& records, QWidget* parent);
+    LabelWindow(const LabelKind& kind, const Layout& layout, ErpSession& erp, QWidget* parent);
 
 public:
     // Ticks or unticks every row the filter shows.
@@ -68,7 +68,7 @@ private:
     QWidget* messageOwner();
 
     const LabelKind& m_kind;
-    RecordSet& m_records;
+    ErpSession& m_erp;
     LabelPrinter m_printer;
     bool m_ownsMessages;
 

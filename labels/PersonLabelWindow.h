@@ -7,5 +7,5 @@
 class PersonLabelWindow : public LabelWindow {
     Q_OBJECT
 public:
-    explicit PersonLabelWindow(RecordSet& 记录集2, QWidget* parent = nullptr);
+    explicit PersonLabelWindow(ErpSession& erp, QWidget* parent = nullptr);
 };

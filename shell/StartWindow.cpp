@@ -153,11 +153,11 @@ StartWindow::StartWindow(Workstation& workstation, QWidget* parent)
     connect(m_scannerSetup, &QPushButton::clicked, this, &StartWindow::onScannerSetupClicked);
     // The label windows are opened modally without an owner window.
     connect(m_personLabels, &QPushButton::clicked, this, [this] {
-        PersonLabelWindow window(m_erp.记录集2);
+        PersonLabelWindow window(m_erp);
         window.exec();
     });
     connect(m_deviceLabels, &QPushButton::clicked, this, [this] {
-        DeviceLabelWindow window(m_erp.记录集2);
+        DeviceLabelWindow window(m_erp);
         window.exec();
     });
     connect(m_onlineMode, &QPushButton::clicked, this, &StartWindow::onOnlineModeClicked);
@@ -221,7 +221,8 @@ void StartWindow::fillHeaderLists()
 
 QString StartWindow::fillHeaderList(QComboBox* list, headerlists::Kind kind)
 {
-    const auto items = headerlists::readItems(m_erp.记录集1, headerlists::query(kind));
+    RecordSet records = m_erp.cursor();
+    const auto items = headerlists::readItems(records, headerlists::query(kind));
     if (!items)
         return {}; // a failed query leaves the list as it was, without a message
     list->clear();

@@ -262,8 +262,9 @@ bool ScanStation::search(const QString& keyword)
     // The items and the stock of each in one statement: one round trip, and
     // the keyword scan over the items runs once however many items match.
     m_searchStock.clear();
+    RecordSet records = erp.cursor();
     if (!(erp.isOpen() || erp.connectOnce())
-        || !masterdata::searchInventoryWithStock(erp.记录集2, warehouse, pattern, m_searchItems, m_searchStock)) {
+        || !masterdata::searchInventoryWithStock(records, warehouse, pattern, m_searchItems, m_searchStock)) {
         写日志(QStringLiteral("查询现存量失败 ") + masterdata::searchWithStockQuery(warehouse, pattern));
         emit keywordFocusRequested();
         m_stock.showNote(QStringLiteral("没有查到相关记录"));

@@ -63,7 +63,7 @@ protected:
     }
     void createTable()
     {
-        ASSERT_TRUE(staging::ensureTable(记录集1));
+        ASSERT_TRUE(staging::ensureTable(records));
         connection.clearTrace();
     }
     // Reopens the test's connection through the SQLite ODBC driver
@@ -76,18 +76,17 @@ protected:
             connection.open(s("localhost"), s("sa"), s("pw"), pathForOdbcDriver(dir.filePath(s("UFDATA_001_2021.db")))))
             << connection.lastError().toStdString();
         ASSERT_FALSE(connection.isEmbedded());
-        for (RecordSet* rs : {&记录集1, &记录集2, &记录集3})
-            rs->bind(&connection);
+        records.bind(&connection);
     }
 };
 
 TEST_F(StagingTableTest, FirstStartCreatesTheTableAndLaterStartsFindIt)
 {
-    EXPECT_FALSE(staging::tableExists(记录集1, s("ckmx")));
-    EXPECT_TRUE(staging::ensureTable(记录集1));
-    EXPECT_TRUE(staging::tableExists(记录集1, s("ckmx")));
-    EXPECT_FALSE(staging::hasLines(记录集1));
-    EXPECT_TRUE(staging::ensureTable(记录集1)); // found, wide already: neither created nor widened
+    EXPECT_FALSE(staging::tableExists(records, s("ckmx")));
+    EXPECT_TRUE(staging::ensureTable(records));
+    EXPECT_TRUE(staging::tableExists(records, s("ckmx")));
+    EXPECT_FALSE(staging::hasLines(records));
+    EXPECT_TRUE(staging::ensureTable(records)); // found, wide already: neither created nor widened
 
     const QString exists = s("select count(*) as hs from sysObjects where Id=OBJECT_ID(N'ckmx') and xtype='U'");
     const QStringList expected{
@@ -103,23 +102,23 @@ TEST_F(StagingTableTest, FirstStartCreatesTheTableAndLaterStartsFindIt)
         s("select sql from sqlite_master where type='table' and name='ckmx'"),
     };
     EXPECT_EQ(connection.trace(), expected);
-    EXPECT_FALSE(记录集1.hasResult()); // closed after use
+    EXPECT_FALSE(records.hasResult()); // closed after use
     EXPECT_TRUE(logEntries().isEmpty());
 }
 
 TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
 {
     createTable();
-    ASSERT_TRUE(staging::stageLine(记录集1, line(1, s("QM-001"))));
-    ASSERT_TRUE(staging::stageLine(记录集1, line(2, s("M6-25"), "3")));
-    ASSERT_TRUE(staging::stageLine(记录集1, line(3, s("JJ-75"))));
-    EXPECT_TRUE(staging::hasLines(记录集1));
+    ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
+    ASSERT_TRUE(staging::stageLine(records, line(2, s("M6-25"), "3")));
+    ASSERT_TRUE(staging::stageLine(records, line(3, s("JJ-75"))));
+    EXPECT_TRUE(staging::hasLines(records));
 
-    EXPECT_TRUE(staging::changeQuantity(记录集1, 2, quantity("2.5")));
-    EXPECT_EQ(staging::removeLines(记录集1, {3}, 3).result, staging::Removal::Done);
+    EXPECT_TRUE(staging::changeQuantity(records, 2, quantity("2.5")));
+    EXPECT_EQ(staging::removeLines(records, {3}, 3).result, staging::Removal::Done);
 
     QVector<Line> loaded;
-    ASSERT_TRUE(staging::loadLines(记录集1, loaded));
+    ASSERT_TRUE(staging::loadLines(records, loaded));
     EXPECT_EQ(loaded, (QVector<Line>{line(1, s("QM-001")), line(2, s("M6-25"), "2.5")}));
 
     EXPECT_EQ(connection.trace(),
@@ -138,11 +137,11 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
               }));
 
     QVector<Line> none;
-    EXPECT_TRUE(staging::rewrite(记录集1, none));
+    EXPECT_TRUE(staging::rewrite(records, none));
     EXPECT_EQ(connection.trace().mid(connection.trace().size() - 2),
               (QStringList{s("delete from ckmx"), s("COMMIT TRANSACTION")}));
-    EXPECT_FALSE(staging::hasLines(记录集1));
-    EXPECT_TRUE(staging::loadLines(记录集1, loaded)); // an empty table is no failure
+    EXPECT_FALSE(staging::hasLines(records));
+    EXPECT_TRUE(staging::loadLines(records, loaded)); // an empty table is no failure
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(logEntries().isEmpty());
 }
@@ -152,11 +151,11 @@ TEST_F(StagingTableTest, RewriteNumbersTheLinesInScanOrderAndReplacesTheTable)
     createTable();
     // Stored numbers out of step with the station, as an older version left them.
     for (int lineNumber : {4, 2, 2})
-        ASSERT_TRUE(staging::stageLine(记录集1, line(lineNumber, s("OLD"))));
+        ASSERT_TRUE(staging::stageLine(records, line(lineNumber, s("OLD"))));
     connection.clearTrace();
 
     QVector<Line> lines{line(5, s("TOP")), line(3, s("MID")), line(1, s("BOTTOM"), "2.5")};
-    EXPECT_TRUE(staging::rewrite(记录集1, lines));
+    EXPECT_TRUE(staging::rewrite(records, lines));
 
     // The newest line (on top) has the highest number.
     EXPECT_EQ(lines[0].number, 3);
@@ -168,18 +167,18 @@ TEST_F(StagingTableTest, RewriteNumbersTheLinesInScanOrderAndReplacesTheTable)
         connection.trace(),
         (QStringList{s("BEGIN TRANSACTION"), s("delete from ckmx"), staging::insertStatement(lines[2]),
                      staging::insertStatement(lines[1]), staging::insertStatement(lines[0]), s("COMMIT TRANSACTION")}));
-    EXPECT_FALSE(记录集1.hasResult());
+    EXPECT_FALSE(records.hasResult());
     EXPECT_FALSE(connection.inTransaction());
 
     // Lines that keep their numbers.
     QVector<Line> kept{line(7, s("SEVEN")), line(4, s("FOUR"))};
-    EXPECT_TRUE(staging::rewrite(记录集1, kept, staging::Numbering::AsTheyAre));
+    EXPECT_TRUE(staging::rewrite(records, kept, staging::Numbering::AsTheyAre));
     EXPECT_EQ(kept[0].number, 7);
     EXPECT_EQ(rows(kTable), (QStringList{s("4|FOUR|1"), s("7|SEVEN|1")}));
 
     // Deleting the last line leaves the table empty.
     QVector<Line> none;
-    EXPECT_TRUE(staging::rewrite(记录集1, none));
+    EXPECT_TRUE(staging::rewrite(records, none));
     EXPECT_TRUE(rows(kTable).isEmpty());
     EXPECT_TRUE(logEntries().isEmpty());
 }
@@ -189,7 +188,7 @@ TEST_F(StagingTableTest, RewriteNumbersTheLinesInScanOrderAndReplacesTheTable)
 TEST_F(StagingTableTest, QuantitiesTheEngineCannotKeepAreRefusedWithoutBeingSent)
 {
     createTable();
-    ASSERT_TRUE(staging::stageLine(记录集1, line(1, s("QM-001"))));
+    ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
     connection.clearTrace();
 
     const struct {
@@ -209,17 +208,17 @@ TEST_F(StagingTableTest, QuantitiesTheEngineCannotKeepAreRefusedWithoutBeingSent
         l.quantity = q;
         const int logBefore = int(logEntries().size());
         connection.clearTrace();
-        EXPECT_EQ(staging::stageLine(记录集1, l), c.kept);
-        EXPECT_EQ(staging::stageLine(记录集1, l, staging::InsertFor::Rewrite), c.kept);
-        EXPECT_EQ(staging::changeQuantity(记录集1, 1, q), c.kept);
+        EXPECT_EQ(staging::stageLine(records, l), c.kept);
+        EXPECT_EQ(staging::stageLine(records, l, staging::InsertFor::Rewrite), c.kept);
+        EXPECT_EQ(staging::changeQuantity(records, 1, q), c.kept);
         if (c.kept) {
             EXPECT_EQ(connection.trace().size(), 3);
             QVector<Line> loaded;
-            ASSERT_TRUE(staging::loadLines(记录集1, loaded));
+            ASSERT_TRUE(staging::loadLines(records, loaded));
             for (const Line& back : loaded)
                 EXPECT_EQ(back.quantity, q);
             QVector<Line> first{line(1, s("QM-001"))};
-            ASSERT_TRUE(staging::rewrite(记录集1, first));
+            ASSERT_TRUE(staging::rewrite(records, first));
             continue;
         }
         EXPECT_TRUE(connection.trace().isEmpty());
@@ -235,17 +234,17 @@ TEST_F(StagingTableTest, FailuresAreLoggedWithTheirExactTexts)
 {
     // No table: every statement fails on the engine.
     const Line l = line(1, s("QM-001"));
-    EXPECT_FALSE(staging::hasLines(记录集1));
-    EXPECT_FALSE(staging::stageLine(记录集1, l));
-    EXPECT_FALSE(staging::changeQuantity(记录集1, 1, quantity("2")));
-    const staging::Removed removed = staging::removeLines(记录集1, {1}, 2);
+    EXPECT_FALSE(staging::hasLines(records));
+    EXPECT_FALSE(staging::stageLine(records, l));
+    EXPECT_FALSE(staging::changeQuantity(records, 1, quantity("2")));
+    const staging::Removed removed = staging::removeLines(records, {1}, 2);
     EXPECT_EQ(removed.result, staging::Removal::Failed);
     EXPECT_EQ(removed.why, s("删除缓存记录失败：数据库执行出错，原因已写入日志"));
     EXPECT_FALSE(connection.inTransaction());
     QVector<Line> loaded;
-    EXPECT_FALSE(staging::loadLines(记录集1, loaded));
+    EXPECT_FALSE(staging::loadLines(records, loaded));
     QVector<Line> lines{l, l};
-    const staging::Rewritten rewritten = staging::rewrite(记录集1, lines);
+    const staging::Rewritten rewritten = staging::rewrite(records, lines);
     EXPECT_FALSE(rewritten.done); // stops at the first failure
     EXPECT_FALSE(connection.inTransaction());
 
@@ -273,7 +272,7 @@ TEST_F(StagingTableTest, HostileTextsAreStoredAsTheyAreAndAlterNothing)
 {
     const QString itemRows = scalar(s("select count(*) from inventory"));
     createTable();
-    ASSERT_TRUE(staging::stageLine(记录集1, line(1, s("KEEP"))));
+    ASSERT_TRUE(staging::stageLine(records, line(1, s("KEEP"))));
 
     const Line hostile{2,
                        s("A'B"),
@@ -286,9 +285,9 @@ TEST_F(StagingTableTest, HostileTextsAreStoredAsTheyAreAndAlterNothing)
                        s("生产课';drop table inventory;--"),
                        s("[SB001]"),
                        s("2021-06-24 08:05:09")};
-    ASSERT_TRUE(staging::stageLine(记录集1, hostile));
+    ASSERT_TRUE(staging::stageLine(records, hostile));
     QVector<Line> loaded;
-    ASSERT_TRUE(staging::loadLines(记录集1, loaded));
+    ASSERT_TRUE(staging::loadLines(records, loaded));
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[1], hostile);
     EXPECT_EQ(rows(kTable), (QStringList{s("1|KEEP|1"), s("2|A'B|2")}));
@@ -334,9 +333,9 @@ TEST_F(StagingTableTest, RemovalsRenumberTheLinesAboveInScanOrder)
         QVector<Line> lines;
         for (int n = c.lines; n >= 1; --n)
             lines << line(n, s("L") + QString::number(n));
-        ASSERT_TRUE(staging::rewrite(记录集1, lines));
+        ASSERT_TRUE(staging::rewrite(records, lines));
         connection.clearTrace();
-        EXPECT_EQ(staging::removeLines(记录集1, c.removed, c.lines).result, staging::Removal::Done);
+        EXPECT_EQ(staging::removeLines(records, c.removed, c.lines).result, staging::Removal::Done);
         EXPECT_EQ(connection.trace(),
                   QStringList{s("BEGIN TRANSACTION")} + c.statements + QStringList{s("COMMIT TRANSACTION")});
         EXPECT_EQ(rows(s("select hh,chbm from ckmx order by autoid")), c.table);
@@ -350,17 +349,17 @@ TEST_F(StagingTableTest, ARemovalThatCannotFollowTheStationChangesNothing)
 {
     createTable();
     QVector<Line> lines{line(4, s("L4")), line(3, s("L3")), line(2, s("L2")), line(1, s("L1"))};
-    ASSERT_TRUE(staging::rewrite(记录集1, lines));
+    ASSERT_TRUE(staging::rewrite(records, lines));
     const QStringList before = rows(s("select autoid,hh,chbm from ckmx order by autoid"));
 
     // The station holds three lines; the table has a fourth above them.
-    const staging::Removed unknown = staging::removeLines(记录集1, {2}, 3);
+    const staging::Removed unknown = staging::removeLines(records, {2}, 3);
     EXPECT_EQ(unknown.result, staging::Removal::NotAsStation);
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(rows(s("select autoid,hh,chbm from ckmx order by autoid")), before);
 
     connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update ckmx set hh")); });
-    const staging::Removed failed = staging::removeLines(记录集1, {2}, 4);
+    const staging::Removed failed = staging::removeLines(records, {2}, 4);
     connection.setStatementSeam({});
     EXPECT_EQ(failed.result, staging::Removal::Failed);
     EXPECT_EQ(failed.why, s("更新行号失败：数据库执行出错，原因已写入日志"));
@@ -396,8 +395,8 @@ TEST_F(StagingTableTest, AnOlderNarrowTableIsWidenedAndTakesTheLongestTexts)
             openOverOdbc();
         ASSERT_TRUE(exec(s("drop table if exists ckmx")));
         ASSERT_TRUE(exec(kNarrowCreate));
-        ASSERT_TRUE(staging::stageLine(记录集1, line(1, s("QM-001"))));
-        ASSERT_TRUE(staging::stageLine(记录集1, line(2, s("M6-25"), "2.5")));
+        ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
+        ASSERT_TRUE(staging::stageLine(records, line(2, s("M6-25"), "2.5")));
         const QStringList before = rows(whole.first());
         ASSERT_EQ(before.size(), 2);
         ASSERT_TRUE(before.first().startsWith(s("1|1|QM-001|"))); // SQLite counts from 1
@@ -415,32 +414,32 @@ TEST_F(StagingTableTest, AnOlderNarrowTableIsWidenedAndTakesTheLongestTexts)
         Line tooLong = longest;
         tooLong.model += u'x';
         // The narrow table refuses the item.
-        ASSERT_FALSE(staging::stageLine(记录集1, longest));
+        ASSERT_FALSE(staging::stageLine(records, longest));
 
         connection.clearTrace();
-        ASSERT_TRUE(staging::ensureTable(记录集1));
+        ASSERT_TRUE(staging::ensureTable(records));
         const QStringList widen = staging::widenStatements(true);
         EXPECT_EQ(connection.trace().mid(connection.trace().size() - widen.size() - 2),
                   QStringList{s("BEGIN TRANSACTION")} + widen + QStringList{s("COMMIT TRANSACTION")});
         EXPECT_EQ(logEntries().last(), s("缓存表ckmx的文字列已加宽到255个字符"));
         EXPECT_EQ(rows(whole.first()), before);
         connection.clearTrace();
-        ASSERT_TRUE(staging::ensureTable(记录集1)); // wide now: nothing more to do
+        ASSERT_TRUE(staging::ensureTable(records)); // wide now: nothing more to do
         EXPECT_FALSE(connection.trace().contains(s("BEGIN TRANSACTION")));
 
-        ASSERT_TRUE(staging::stageLine(记录集1, longest)) << logEntries().last().toStdString();
-        EXPECT_FALSE(staging::stageLine(记录集1, tooLong)); // the engine still checks the width
+        ASSERT_TRUE(staging::stageLine(records, longest)) << logEntries().last().toStdString();
+        EXPECT_FALSE(staging::stageLine(records, tooLong)); // the engine still checks the width
         EXPECT_TRUE(rows(whole.first())
                         .last()
                         .startsWith(s("3|3|") + longest.inventoryCode + u'|' + longest.inventoryName + u'|'
                                     + longest.model + u'|'));
         QVector<Line> loaded;
-        ASSERT_TRUE(staging::loadLines(记录集1, loaded));
+        ASSERT_TRUE(staging::loadLines(records, loaded));
         EXPECT_EQ(loaded, (QVector<Line>{line(1, s("QM-001")), line(2, s("M6-25"), "2.5"), longest}));
 
         // The item's code goes into the voucher as it is.
         const QString account = s("001");
-        VoucherWriter writer(VoucherErp{connection, 记录集1, 记录集3, account});
+        VoucherWriter writer(VoucherErp{connection, account});
         const VoucherOutcome outcome =
             writer.write({s("02|五金仓"), s("0001|王洋国"), s("202|生产领料"), {}}, {loaded[2], loaded[1], loaded[0]});
         ASSERT_TRUE(outcome.written) << outcome.prompts.join(u'\n').toStdString();
@@ -460,13 +459,13 @@ TEST_F(StagingTableTest, AnOlderNarrowTableIsWidenedAndTakesTheLongestTexts)
 TEST_F(StagingTableTest, AFailedWideningChangesNothing)
 {
     ASSERT_TRUE(exec(kNarrowCreate));
-    ASSERT_TRUE(staging::stageLine(记录集1, line(1, s("QM-001"))));
+    ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
     const QStringList before = rows(s("select * from ckmx order by autoid"));
     const QString schema = s("select sql from sqlite_master where name like 'ckmx%' order by name");
     const QStringList tables = rows(schema);
 
     connection.setStatementSeam([](int, const QString& sql) { return sql != s("drop table ckmx"); });
-    EXPECT_FALSE(staging::ensureTable(记录集1));
+    EXPECT_FALSE(staging::ensureTable(records));
     connection.setStatementSeam({});
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(rows(schema), tables);
@@ -475,6 +474,6 @@ TEST_F(StagingTableTest, AFailedWideningChangesNothing)
     EXPECT_TRUE(logEntries().last().startsWith(s("加宽缓存表失败  drop table ckmx\r\n")));
 
     // The next opening widens it.
-    EXPECT_TRUE(staging::ensureTable(记录集1));
+    EXPECT_TRUE(staging::ensureTable(records));
     EXPECT_EQ(rows(s("select * from ckmx order by autoid")), before);
 }

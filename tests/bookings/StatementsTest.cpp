@@ -141,7 +141,7 @@ std::vector<ReadCase> StatementsTest::readCases() const
 
 TEST_F(StatementsTest, QueriesReturnTheDemoRows)
 {
-    checkReads(connection, 记录集1);
+    checkReads(connection, records);
     // The handler list leaves out "demo"; the personnel list has him last.
     EXPECT_FALSE(rows(s("select cPersonCode,cPersonName from person where cdepcode='03' and  cPersonCode <> "
                         "'demo' order by cPersonCode"))
@@ -195,7 +195,7 @@ TEST_F(StatementsTest, AccountSetListingReadsTheMasterDatabase)
 
 TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
 {
-    ASSERT_TRUE(staging::ensureTable(记录集1));
+    ASSERT_TRUE(staging::ensureTable(records));
     const staging::Line staged{1,
                                s("QM-001"),
                                s("扫码演示物料"),
@@ -207,15 +207,15 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
                                s("生产课"),
                                s("SB001"),
                                s("2021-06-24 08:05:09")};
-    ASSERT_TRUE(staging::stageLine(记录集1, staged));
+    ASSERT_TRUE(staging::stageLine(records, staged));
     connection.clearTrace();
 
     const QString failure = s("取材料出库单主表ID失败  ");
-    EXPECT_EQ(masterdata::nextIdentifier(记录集1, s("select max(ID)+1 as ID from rdrecord11"), failure),
+    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), failure),
               s("1000000061"));
-    EXPECT_EQ(masterdata::nextIdentifier(记录集1, s("select max(AutoID)+1 as ID from rdrecords11"), failure),
+    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), failure),
               s("1000000161"));
-    EXPECT_EQ(masterdata::nextIdentifier(记录集1, s("select max(AutoID)+1 as ID from InvPosition"),
+    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from InvPosition"),
                                          s("取货位存量表autoID失败  ")),
               s("97"));
 
@@ -235,20 +235,20 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
         s("set identity_insert InvPosition OFF"),
     };
     for (const QString& w : writes)
-        EXPECT_TRUE(记录集3.open(w)) << w.toStdString() << ": " << 记录集3.lastError().toStdString();
-    EXPECT_TRUE(记录集1.open(staging::removeStatement(1)));
+        EXPECT_TRUE(records.open(w)) << w.toStdString() << ": " << records.lastError().toStdString();
+    EXPECT_TRUE(records.open(staging::removeStatement(1)));
 
     const QString maxima = identitycounters::maximaQuery();
-    ASSERT_TRUE(记录集1.open(maxima));
+    ASSERT_TRUE(records.open(maxima));
     qint64 child = 0;
     qint64 father = 0;
-    EXPECT_TRUE(记录集1.readInteger(s("转换前子表最大ID"), child));
-    EXPECT_TRUE(记录集1.readInteger(s("转换前主表最大ID"), father));
+    EXPECT_TRUE(records.readInteger(s("转换前子表最大ID"), child));
+    EXPECT_TRUE(records.readInteger(s("转换前主表最大ID"), father));
     EXPECT_EQ(child, 1000000161);
     EXPECT_EQ(father, 1000000061);
     const QString update =
         s("update UFSystem.dbo.UA_Identity set iChildId=161,iFatherId =61  where cAcc_Id='001' and cVouchType='rd'");
-    EXPECT_TRUE(记录集1.open(update)) << 记录集1.lastError().toStdString();
+    EXPECT_TRUE(records.open(update)) << records.lastError().toStdString();
 
     QStringList expectedTrace{s("select max(ID)+1 as ID from rdrecord11"),
                               s("select max(AutoID)+1 as ID from rdrecords11"),
@@ -277,16 +277,16 @@ TEST_F(StatementsTest, TypedColumnsRefuseWhatSqlServerRefuses)
 {
     // A quantity that is not a number, as a voucher line would carry it when
     // it reached the database.
-    EXPECT_FALSE(记录集3.open(
+    EXPECT_FALSE(records.open(
         s("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,cDefine23,cDefine24,"
           "bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,irowno,iposflag)  VALUES  "
           "(1000000161,1000000061,'QM-001','abc',0,'B01-1','李秀建','生产课','',0,0,1,0,0,0,0,'1',1)")));
-    EXPECT_FALSE(记录集3.open(s("update CurrentStock set iQuantity='1,5' where cInvCode='QM-001'")));
-    EXPECT_FALSE(记录集3.open(s("update rdrecord11 set dDate='2021-13-45' where ID=1000000049")));
-    EXPECT_FALSE(记录集3.open(s("update UFSystem.dbo.UA_Identity set iChildId='x' where cAcc_Id='001'")));
+    EXPECT_FALSE(records.open(s("update CurrentStock set iQuantity='1,5' where cInvCode='QM-001'")));
+    EXPECT_FALSE(records.open(s("update rdrecord11 set dDate='2021-13-45' where ID=1000000049")));
+    EXPECT_FALSE(records.open(s("update UFSystem.dbo.UA_Identity set iChildId='x' where cAcc_Id='001'")));
     // Numbers in quotes are converted, as SQL Server converts them.
     EXPECT_TRUE(
-        记录集3.open(s("update CurrentStock set iQuantity='7.25' where cInvCode='QM-001' and cBatch='210502'")));
+        records.open(s("update CurrentStock set iQuantity='7.25' where cInvCode='QM-001' and cBatch='210502'")));
     EXPECT_EQ(scalar(s("select sum(iQuantity) from CurrentStock where cInvCode='QM-001' and cWhCode='02'")),
               s("17.25"));
 }
@@ -296,15 +296,15 @@ TEST_F(StatementsTest, EmptyStockTablesGiveTheFirstIdentifiersAndZeroCounters)
     for (const char* table : {"rdrecords01", "rdrecords08", "rdrecords09", "rdrecords10", "rdrecords11", "rdrecords32",
                               "rdrecords34", "rdrecord11"})
         ASSERT_TRUE(exec(s("delete from ") + s(table)));
-    EXPECT_EQ(masterdata::nextIdentifier(记录集1, s("select max(ID)+1 as ID from rdrecord11"), QString()),
+    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), QString()),
               s("1000000001"));
-    EXPECT_EQ(masterdata::nextIdentifier(记录集1, s("select max(AutoID)+1 as ID from rdrecords11"), QString()),
+    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), QString()),
               s("1000000001"));
-    ASSERT_TRUE(记录集1.open(identitycounters::maximaQuery()));
+    ASSERT_TRUE(records.open(identitycounters::maximaQuery()));
     qint64 child = 0;
     qint64 father = 0;
-    EXPECT_TRUE(记录集1.readInteger(s("转换前子表最大ID"), child));
-    EXPECT_TRUE(记录集1.readInteger(s("转换前主表最大ID"), father));
+    EXPECT_TRUE(records.readInteger(s("转换前子表最大ID"), child));
+    EXPECT_TRUE(records.readInteger(s("转换前主表最大ID"), father));
     EXPECT_EQ(child, 1000000000);
     EXPECT_EQ(father, 1000000000);
 }

@@ -277,8 +277,9 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
                            [&](const QString& why) { lost << why; }});
     EXPECT_TRUE(session.isOpen());
     const QString count = u("select count(*) as n from inventory");
-    EXPECT_TRUE(session.记录集1.open(count)) << session.记录集1.lastError().toStdString();
-    session.记录集1.close();
+    RecordSet records = session.cursor();
+    EXPECT_TRUE(records.open(count)) << records.lastError().toStdString();
+    records.close();
 
     if (!replaceDatabase()) {
 #ifdef Q_OS_WIN
@@ -299,7 +300,8 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
 
     EXPECT_FALSE(first.stillHeld());
     EXPECT_FALSE(session.isOpen()) << "the session must not go on writing into the deleted file";
-    EXPECT_FALSE(session.记录集1.open(count));
+    EXPECT_FALSE(records.open(count)) << "a record set handed out before";
+    EXPECT_FALSE(session.cursor().open(count)) << "a record set handed out now";
     EXPECT_FALSE(session.connectOnce());
     EXPECT_TRUE(session.accountSetLost());
     EXPECT_FALSE(session.数据库连接.isOpen());

@@ -5,7 +5,6 @@
 // written.
 #include "bookings/VoucherWriter.h"
 #include "erp/ErpConnection.h"
-#include "erp/RecordSet.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,17 +18,13 @@ int main(int argc, char** argv)
     const QString tag = args[2];
     const int count = args[3].toInt();
     ErpConnection connection(QStringLiteral("probe"));
-    RecordSet 记录集1;
-    RecordSet 记录集3;
     QTextStream err(stderr);
     if (!connection.open(args[1], QStringLiteral("sa"), QString(), QStringLiteral("UFDATA_001_2021"))) {
         err << connection.lastError() << Qt::endl;
         return 1;
     }
-    记录集1.bind(&connection);
-    记录集3.bind(&connection);
     const QString account = QStringLiteral("001");
-    VoucherWriter writer(VoucherErp{connection, 记录集1, 记录集3, account});
+    VoucherWriter writer(VoucherErp{connection, account});
     const VoucherHeader header{
         QStringLiteral("02|五金仓"), QStringLiteral("0001|王洋国"), QStringLiteral("202|生产领料"), {}};
     for (int v = 0; v < count; ++v) {

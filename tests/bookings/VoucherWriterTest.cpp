@@ -147,7 +147,7 @@ protected:
     void SetUp() override
     {
         DemoErpTest::SetUp();
-        ASSERT_TRUE(staging::ensureTable(记录集1));
+        ASSERT_TRUE(staging::ensureTable(records));
         connection.clearTrace();
     }
     void TearDown() override
@@ -159,22 +159,21 @@ protected:
     void stage(const QVector<staging::Line>& lines)
     {
         for (const staging::Line& line : lines)
-            ASSERT_TRUE(staging::stageLine(记录集1, line));
+            ASSERT_TRUE(staging::stageLine(records, line));
         connection.clearTrace();
     }
 
     VoucherWriter writer(const QDateTime& at = QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)))
     {
         appclock::setFixedNow(at);
-        return VoucherWriter(VoucherErp{connection, 记录集1, 记录集3, 账套号});
+        return VoucherWriter(VoucherErp{connection, 账套号});
     }
 
     // What the station does before a voucher when the connection is closed.
     void reconnect()
     {
         ASSERT_TRUE(connection.open(server(), s("sa"), QString(), s("UFDATA_001_2021")));
-        for (RecordSet* rs : {&记录集1, &记录集2, &记录集3})
-            rs->bind(&connection);
+        records.bind(&connection);
     }
 
     // Everything a voucher touches, as text, to compare before and after:
@@ -381,9 +380,9 @@ TEST_F(VoucherWriterTest, RowNumbersFollowTheScanOrder)
     for (int k = 0; k < scanned.size(); ++k)
         scanned[k].inventoryCode = s("SCAN-") + QString::number(k + 1);
     stage(scanned);
-    ASSERT_EQ(staging::removeLines(记录集1, {2}, 5).result, staging::Removal::Done);
+    ASSERT_EQ(staging::removeLines(records, {2}, 5).result, staging::Removal::Done);
     QVector<staging::Line> staged;
-    ASSERT_TRUE(staging::loadLines(记录集1, staged));
+    ASSERT_TRUE(staging::loadLines(records, staged));
     std::reverse(staged.begin(), staged.end()); // newest first, as the station holds them
     ASSERT_TRUE(writer().write(kHeader, staged).written);
     EXPECT_EQ(rows(s("select irowno,cInvCode from rdrecords11 where ID=1000000061 order by irowno")),
@@ -400,16 +399,16 @@ TEST_F(VoucherWriterTest, CountersFollowTheMaximaOfEveryStockTable)
         s("select iChildId,iFatherId from UFSystem.UA_Identity where cAcc_Id='123' and cVouchType='rd'");
 
     ASSERT_TRUE(exec(s("insert into rdrecords34 (AutoID,ID,cInvCode) values (1000000777,1000000444,'QM-001')")));
-    EXPECT_TRUE(identitycounters::update(记录集1, account));
+    EXPECT_TRUE(identitycounters::update(records, account));
     EXPECT_EQ(rows(counters), QStringList{s("777|444")});
 
     for (const char* table :
          {"rdrecords01", "rdrecords08", "rdrecords09", "rdrecords10", "rdrecords11", "rdrecords32", "rdrecords34"})
         ASSERT_TRUE(exec(s("delete from ") + s(table)));
-    EXPECT_TRUE(identitycounters::update(记录集1, account));
+    EXPECT_TRUE(identitycounters::update(records, account));
     EXPECT_EQ(rows(counters), QStringList{s("0|0")});
 
-    EXPECT_FALSE(记录集1.hasResult());
+    EXPECT_FALSE(records.hasResult());
 }
 
 // An account whose counter row is missing: the update changes nothing, and
@@ -421,7 +420,7 @@ TEST_F(VoucherWriterTest, CounterUpdateThatChangesNoRowFails)
     ASSERT_TRUE(exec(s("delete from UFSystem.dbo.UA_Identity where cAcc_Id='001'")));
     const QString update = s("update UFSystem.dbo.UA_Identity set iChildId=160,iFatherId =60  where cAcc_Id='001' "
                              "and cVouchType='rd'");
-    const identitycounters::RequestOutcome outcome = identitycounters::updateOnRequest(记录集1, s("001"));
+    const identitycounters::RequestOutcome outcome = identitycounters::updateOnRequest(records, s("001"));
     EXPECT_FALSE(outcome.updated);
     EXPECT_EQ(outcome.message, s("最大单据号更新失败，请联系开发人员"));
     EXPECT_EQ(logEntries(), QStringList{s("更新材料出库单最大ID失败：UA_Identity中没有账套001的计数行  ") + update});
@@ -477,9 +476,9 @@ TEST_F(VoucherWriterTest, CausesInTheClerksWords)
 
 TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
 {
-    const identitycounters::RequestOutcome first = identitycounters::updateOnRequest(记录集1, s("001"));
+    const identitycounters::RequestOutcome first = identitycounters::updateOnRequest(records, s("001"));
     connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update")); });
-    const identitycounters::RequestOutcome second = identitycounters::updateOnRequest(记录集1, s("001"));
+    const identitycounters::RequestOutcome second = identitycounters::updateOnRequest(records, s("001"));
     EXPECT_TRUE(first.updated);
     EXPECT_EQ(first.message, s("更新成功！"));
     EXPECT_FALSE(second.updated);
@@ -489,7 +488,7 @@ TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
                             "iChildId=160,iFatherId =60  where cAcc_Id='001' and cVouchType='rd'")});
 
     connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("SELECT ISNULL")); });
-    EXPECT_FALSE(identitycounters::update(记录集1, s("001")));
+    EXPECT_FALSE(identitycounters::update(records, s("001")));
     EXPECT_EQ(logEntries().last(), s("最大单据号查询失败：  ") + identitycounters::maximaQuery());
 }
 
@@ -521,7 +520,7 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
         const VoucherOutcome outcome = writer().write(kHeader, lines);
         connection.setStatementSeam({});
         EXPECT_FALSE(outcome.written) << n;
-        EXPECT_EQ(erpState(&记录集2), before) << n << ": " << failing.toStdString();
+        EXPECT_EQ(erpState(&records), before) << n << ": " << failing.toStdString();
         EXPECT_FALSE(connection.inTransaction());
 
         // The prompt, sound and log of the failing step.
@@ -843,19 +842,18 @@ TEST_F(VoucherWriterTest, WritesOverOdbc)
         connection.open(s("localhost"), s("sa"), s("pw"), pathForOdbcDriver(dir.filePath(s("UFDATA_001_2021.db")))))
         << connection.lastError().toStdString();
     ASSERT_FALSE(connection.isEmbedded());
-    for (RecordSet* rs : {&记录集1, &记录集2, &记录集3})
-        rs->bind(&connection);
+    records.bind(&connection);
     const QVector<staging::Line> lines = gridLines(3);
     stage(lines);
     const QStringList before = erpState();
-    const QStringList beforeOverOdbc = erpState(&记录集2);
+    const QStringList beforeOverOdbc = erpState(&records);
 
     // The counter update, last statement before COMMIT, fails.
     connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update UFSystem")); });
     EXPECT_FALSE(writer().write(kHeader, lines).written);
     connection.setStatementSeam({});
     EXPECT_TRUE(connection.trace().contains(s("ROLLBACK TRANSACTION")));
-    EXPECT_EQ(erpState(&记录集2), beforeOverOdbc);
+    EXPECT_EQ(erpState(&records), beforeOverOdbc);
     EXPECT_EQ(erpState(), before);
 
     connection.clearTrace();

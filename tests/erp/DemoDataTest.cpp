@@ -31,7 +31,7 @@ TEST_F(DemoDataTest, PeopleAndDevicesToScan)
     };
     for (const PersonCase& c : people) {
         masterdata::Person person;
-        ASSERT_TRUE(masterdata::findPerson(记录集2, s(c.jobNumber), person)) << c.jobNumber;
+        ASSERT_TRUE(masterdata::findPerson(records, s(c.jobNumber), person)) << c.jobNumber;
         EXPECT_EQ(person.领料人, s(c.name)) << c.jobNumber;
         EXPECT_EQ(person.部门名称, s(c.department)) << c.jobNumber;
         EXPECT_EQ(person.领料线别, s(c.line)) << c.jobNumber;
@@ -52,7 +52,7 @@ TEST_F(DemoDataTest, PeopleAndDevicesToScan)
     };
     for (const DeviceCase& c : devices) {
         masterdata::Device device;
-        ASSERT_TRUE(masterdata::findDevice(记录集2, s(c.scanned), device)) << c.scanned;
+        ASSERT_TRUE(masterdata::findDevice(records, s(c.scanned), device)) << c.scanned;
         EXPECT_EQ(device.found, c.found) << c.scanned;
         EXPECT_EQ(device.当前设备号, s(c.code)) << c.scanned;
         EXPECT_EQ(device.当前设备名称, s(c.name)) << c.scanned;
@@ -93,13 +93,13 @@ TEST_F(DemoDataTest, MaterialsForEveryWayAScanCanGo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         masterdata::Inventory item;
-        ASSERT_TRUE(masterdata::findInventory(记录集2, s(c.code), item));
+        ASSERT_TRUE(masterdata::findInventory(records, s(c.code), item));
         EXPECT_EQ(item.存货名称, s(c.name));
         EXPECT_EQ(item.单位, s(c.unit));
         EXPECT_EQ(item.货位编码, s(c.position));
-        EXPECT_EQ(masterdata::stockOnHand(记录集3, s("02|五金仓"), s(c.code)), s(c.stock));
+        EXPECT_EQ(masterdata::stockOnHand(records, s("02|五金仓"), s(c.code)), s(c.stock));
         QVector<masterdata::Inventory> found;
-        ASSERT_TRUE(masterdata::searchInventory(记录集2, s(c.code), found));
+        ASSERT_TRUE(masterdata::searchInventory(records, s(c.code), found));
         EXPECT_EQ(std::count_if(found.begin(), found.end(),
                                 [&](const masterdata::Inventory& i) { return i.存货编码 == s(c.code); }),
                   c.searched ? 1 : 0);

@@ -140,6 +140,43 @@ TEST(ErpSession, AccountNumberIsReadFromTheAccountSetsName)
         EXPECT_EQ(ErpSession::accountNumber(u(name)), u(number)) << name;
 }
 
+// Each operation reads through a record set of its own: a statement run
+// meanwhile by another operation, failing or not, neither moves nor
+// replaces the result being read, nor takes its failure text.
+TEST(ErpSession, CursorsKeepTheirOwnResultsAndFailures)
+{
+    ErpFixture erp;
+    ErpSession session;
+    ASSERT_TRUE(session.connectWith({erp.server(), u("sa"), u("pw"), ErpFixture::kAccountSet}))
+        << session.lastError().toStdString();
+    RecordSet reading = session.cursor();
+    ASSERT_TRUE(reading.open(u("select i, t from kinds order by i")));
+    ASSERT_TRUE(reading.moveNext());
+
+    RecordSet other = session.cursor();
+    EXPECT_TRUE(other.open(u("select t from kinds where i = 3")));
+    RecordSet failing = session.cursor();
+    EXPECT_FALSE(failing.open(u("select t from no_such_table")));
+    EXPECT_FALSE(failing.lastError().isEmpty());
+
+    QString text;
+    EXPECT_TRUE(reading.readText(u("t"), text));
+    EXPECT_EQ(text, u("扳手")) << "still on its second row";
+    EXPECT_EQ(reading.recordCount(), 3);
+    EXPECT_TRUE(reading.lastError().isEmpty());
+    EXPECT_TRUE(reading.moveNext());
+    EXPECT_TRUE(reading.readText(u("t"), text));
+    EXPECT_EQ(text, QString());
+
+    // A closed session runs nothing, on a record set handed out before or
+    // after, and says why.
+    session.close();
+    EXPECT_FALSE(other.open(u("select t from kinds")));
+    RecordSet afterClose = session.cursor();
+    EXPECT_FALSE(afterClose.open(u("select t from kinds")));
+    EXPECT_FALSE(afterClose.lastError().isEmpty());
+}
+
 int main(int argc, char** argv)
 {
     useTestOdbcDrivers();

@@ -35,7 +35,7 @@ protected:
 
     ErpFixture fixture;
     ErpConnection connection;
-    RecordSet rs{QStringLiteral("记录集1")};
+    RecordSet rs;
 };
 
 QString u(const char* s)

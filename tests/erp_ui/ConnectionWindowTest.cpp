@@ -574,6 +574,7 @@ private slots:
         };
         whenWindowShows(onWindow);
         ErpSession session;
+        RecordSet early = session.cursor();
         QVERIFY(erpui::connectSession(session, nullptr));
         QVERIFY(session.isOpen());
         QCOMPARE(windows, 2);
@@ -584,9 +585,10 @@ private slots:
         QCOMPARE(m_messages.first().icon, msgbox::Icon::Error);
         QCOMPARE(session.账套号, QStringLiteral("001"));
 
-        // Every record set runs on the connection.
-        for (RecordSet* rs : {&session.记录集1, &session.记录集2, &session.记录集3})
-            QVERIFY(rs->open(QStringLiteral("select count(*) as n from kinds")));
+        // The session's record sets run on the connection, also one handed
+        // out before it opened.
+        QVERIFY(early.open(QStringLiteral("select count(*) as n from kinds")));
+        QVERIFY(session.cursor().open(QStringLiteral("select count(*) as n from kinds")));
         session.close();
         QVERIFY(!session.isOpen());
     }

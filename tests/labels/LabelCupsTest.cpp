@@ -169,7 +169,7 @@ private slots:
         DemoErp erp;
         QVERIFY(erp.isReady());
         const QString defaultBefore = QPrinterInfo::defaultPrinterName();
-        PersonLabelWindow w(erp.记录集2);
+        PersonLabelWindow w(erp.session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 

@@ -157,7 +157,7 @@ private slots:
         DemoErp erp;
         QVERIFY(erp.isReady());
         settings::writeKey(QStringLiteral("人员打印机配制"), QStringLiteral("打印机"), QStringLiteral("Label"));
-        PersonLabelWindow w(erp.记录集2);
+        PersonLabelWindow w(erp.session);
         w.labelPrinter().setTarget(pdfFiles(m_out->path()));
         // Typed but not saved: printing takes the boxes as they are.
         setBox(&w, "编辑框_纸张长", u"60"_s);

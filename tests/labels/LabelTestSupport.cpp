@@ -50,10 +50,9 @@ DemoErp::DemoErp()
 {
     if (!m_dir.isValid() || !copyDemo(m_dir.path()))
         return;
-    if (!connection.open(server(), QStringLiteral("sa"), QString(), QString::fromUtf16(demoerp::kAccountSet)))
+    if (!session.connectWith({server(), QStringLiteral("sa"), QString(), QString::fromUtf16(demoerp::kAccountSet)}))
         return;
-    记录集2.bind(&connection);
-    connection.setTracing(true);
+    session.数据库连接.setTracing(true);
     m_ready = true;
 }
 

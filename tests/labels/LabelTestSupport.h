@@ -1,9 +1,8 @@
 #pragma once
 // What the label tests share: a copy of the demo ERP of their own with the
-// record set the windows read through, QR decoding with zbar, jobs sent to
+// session the windows read through, QR decoding with zbar, jobs sent to
 // PDF files, and the poppler tools that look at those files.
-#include "erp/ErpConnection.h"
-#include "erp/RecordSet.h"
+#include "erp/ErpSession.h"
 #include "labels/LabelPrinter.h"
 
 #include <QImage>
@@ -33,8 +32,7 @@ public:
     // Column 0 of every row of a query, on a connection of its own.
     QStringList column(const QString& sql) const;
 
-    RecordSet 记录集2{QStringLiteral("记录集2")};
-    ErpConnection connection{QStringLiteral("labels")};
+    ErpSession session;
 
 private:
     QString server() const;

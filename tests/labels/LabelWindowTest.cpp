@@ -146,11 +146,11 @@ QList<Control> controlTable(bool person)
     return table;
 }
 
-std::unique_ptr<LabelWindow> open(bool person, RecordSet& records)
+std::unique_ptr<LabelWindow> open(bool person, ErpSession& erp)
 {
     if (person)
-        return std::make_unique<PersonLabelWindow>(records);
-    return std::make_unique<DeviceLabelWindow>(records);
+        return std::make_unique<PersonLabelWindow>(erp);
+    return std::make_unique<DeviceLabelWindow>(erp);
 }
 
 } // namespace
@@ -189,7 +189,7 @@ private slots:
         QFETCH(bool, person);
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         QCOMPARE(w->objectName(), person ? QStringLiteral("窗口_人员条码打印") : QStringLiteral("窗口_设备码打印"));
         QCOMPARE(w->windowTitle(), person ? QStringLiteral("打印人员条码") : QStringLiteral("设备码打印"));
         QCOMPARE(w->pos(), QPoint(50, 50));
@@ -246,7 +246,7 @@ private slots:
     void selectAllTicksTheRowsTheFilterShows()
     {
         QFETCH(bool, person);
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         const QStringList codes = column(w.get(), 1);
         QVERIFY(codes.size() > 3);
@@ -276,7 +276,7 @@ private slots:
     void theListGrowsWithTheWindow()
     {
         QFETCH(bool, person);
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTableWidget* g = grid(w.get());
@@ -301,7 +301,7 @@ private slots:
     {
         QFETCH(bool, person);
         QFETCH(QStringList, headers);
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         QTableWidget* g = grid(w.get());
         QCOMPARE(g->columnCount(), 5);
         QCOMPARE(g->rowCount(), 0);
@@ -324,7 +324,7 @@ private slots:
             settings::writeKey(section, kKeys[i], values[i]);
             settings::writeKey(other, kKeys[i], QStringLiteral("9"));
         }
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         const QStringList boxes = {
             u"编辑框_纸张长"_s, u"编辑框_纸张宽"_s, u"编辑框_二维码长"_s, u"编辑框_二维码宽"_s, u""_s,
             u"编辑框_上"_s,     u"编辑框_下"_s,     u"编辑框_左"_s,       u"编辑框_右"_s};
@@ -379,7 +379,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, button);
         QFETCH(QString, says);
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         fillSizes(w.get());
         QLineEdit* edit = child<QLineEdit>(w.get(), box);
         edit->clear();
@@ -411,7 +411,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QStringList, keys);
         const QString section = person ? kPersonSection : kDeviceSection;
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         const QStringList boxes = {
             u"编辑框_纸张长"_s, u"编辑框_纸张宽"_s, u"编辑框_二维码长"_s, u"编辑框_二维码宽"_s, u""_s,
             u"编辑框_上"_s,     u"编辑框_下"_s,     u"编辑框_左"_s,       u"编辑框_右"_s};
@@ -433,7 +433,7 @@ private slots:
     void printerSaveWithNothingSelectedStoresEmptyAndPrintingAsksForAPrinter()
     {
         settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("Label"));
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         w->labelPrinter().setTarget(pdfFiles(m_out->path()));
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -457,7 +457,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray before = ini.readAll();
         ini.close();
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         auto* list = child<QComboBox>(w.get(), QStringLiteral("组合框_打印机"));
         // Hangul has no place in GBK: stored, it would come back as "?".
         list->addItem(QStringLiteral("라벨 프린터"));
@@ -475,7 +475,7 @@ private slots:
     {
         // Stored name with Chinese and blanks; the system has no such printer.
         settings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("仓库 标签 打印机 2"));
-        auto w = open(false, m_erp->记录集2);
+        auto w = open(false, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(1, true);
         click(w.get(), QStringLiteral("按钮_打印"));
@@ -490,10 +490,10 @@ private slots:
                                            "values ('9001', '测试工', '03', '00123')")));
         QVERIFY(m_erp->exec(QStringLiteral("insert into hr_hi_person (cPsn_Num, cPsn_Name, cDept_num, JobNumber) "
                                            "values ('9002', '无工号', '03', NULL)")));
-        auto w = open(true, m_erp->记录集2);
-        m_erp->connection.clearTrace();
+        auto w = open(true, m_erp->session);
+        m_erp->session.数据库连接.clearTrace();
         click(w.get(), QStringLiteral("按钮_读取U8"));
-        QCOMPARE(m_erp->connection.trace(),
+        QCOMPARE(m_erp->session.数据库连接.trace(),
                  QStringList{QStringLiteral(
                      "select  ry.JobNumber as 工号,cPsn_Name as 姓名,bm.cDepName as 部门名称 from hr_hi_person ry "
                      "inner join department bm on ry.cDept_num=bm.cDepCode  and ry.JobNumber is not null order by "
@@ -518,7 +518,7 @@ private slots:
     {
         QVERIFY(m_erp->exec(QStringLiteral(
             "insert into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (90, 'A-01', '测试设备', '测试线')")));
-        auto w = open(false, m_erp->记录集2);
+        auto w = open(false, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         // In the archive's order (the demo's index on cNo would otherwise
         // give this query, which reads cNo only, in code order).
@@ -535,7 +535,7 @@ private slots:
     void aSingleDeviceShowsOneRow()
     {
         QVERIFY(m_erp->exec(QStringLiteral("delete from U8CUSTDEF_0001_E001 where ID <> 3")));
-        auto w = open(false, m_erp->记录集2);
+        auto w = open(false, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         QCOMPARE(w->dataRowCount(), 1);
     }
@@ -553,7 +553,7 @@ private slots:
     {
         QFETCH(bool, person);
         QFETCH(QString, spoil);
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         const QStringList before = column(w.get(), 1);
         QVERIFY(!before.isEmpty());
@@ -567,7 +567,7 @@ private slots:
 
     void selectAllAndNone()
     {
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         click(w.get(), QStringLiteral("按钮_全选")); // an empty grid is fine
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(3, true);
@@ -581,7 +581,7 @@ private slots:
 
     void aRowIsTickedFromTheKeyboardAndTheMouse()
     {
-        auto w = open(false, m_erp->记录集2);
+        auto w = open(false, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         click(w.get(), QStringLiteral("按钮_读取U8"));
@@ -618,7 +618,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QStringList, values);
         QFETCH(QString, says);
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         const char* boxes[] = {"编辑框_纸张长", "编辑框_纸张宽", "编辑框_二维码长", "编辑框_二维码宽"};
         for (int i = 0; i < 4; ++i)
             setBox(w.get(), boxes[i], values[i]);
@@ -643,7 +643,7 @@ private slots:
         QFETCH(bool, person);
         QFETCH(QString, button);
         settings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         w->labelPrinter().setTarget(pdfFiles(m_out->path()));
         click(w.get(), QStringLiteral("按钮_读取U8"));
         click(w.get(), button);
@@ -658,7 +658,7 @@ private slots:
         settings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
         settings::writeKey(kDeviceSection, QStringLiteral("纸张长"), QStringLiteral("99999"));
         settings::writeKey(kDeviceSection, QStringLiteral("纸张宽"), QStringLiteral("30"));
-        auto w = open(false, m_erp->记录集2);
+        auto w = open(false, m_erp->session);
         w->labelPrinter().setTarget(pdfFiles(m_out->path()));
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(1, true);
@@ -674,7 +674,7 @@ private slots:
     void labelsThatCannotBeSentAreNamed()
     {
         settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         fillSizes(w.get());
         // Jobs 2 and 3 go where no file can be made.
         w->labelPrinter().setTarget(pdfFiles(m_out->path(), 203, [this](int job) {
@@ -699,7 +699,7 @@ private slots:
     {
         settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
         QVERIFY(datadirectories::prepareAndOpenLog());
-        auto w = open(true, m_erp->记录集2);
+        auto w = open(true, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fillSizes(w.get());
@@ -749,7 +749,7 @@ private slots:
     {
         QFETCH(bool, person);
         settings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
-        auto w = open(person, m_erp->记录集2);
+        auto w = open(person, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fillSizes(w.get());

@@ -88,9 +88,9 @@ const std::vector<WindowRow>& windowTable()
          },
          // As at start-up: connected, header lists filled, saved choices shown.
          [](QWidget& w) { static_cast<StartWindow&>(w).onCreated(); }},
-        {"person-labels", [](StationFixture& f) { return std::make_unique<PersonLabelWindow>(f.erp->记录集2); },
+        {"person-labels", [](StationFixture& f) { return std::make_unique<PersonLabelWindow>(*f.erp); },
          [](QWidget& w) { click(w, QStringLiteral("按钮_读取U8")); }},
-        {"device-labels", [](StationFixture& f) { return std::make_unique<DeviceLabelWindow>(f.erp->记录集2); },
+        {"device-labels", [](StationFixture& f) { return std::make_unique<DeviceLabelWindow>(*f.erp); },
          [](QWidget& w) { click(w, QStringLiteral("按钮_读取U8")); }},
         {"scanner-setup", [](StationFixture&) { return std::make_unique<ScannerSetupWindow>(); },
          [](QWidget& w) { click(w, QStringLiteral("按钮_清除数据")); }},

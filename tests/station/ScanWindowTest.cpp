@@ -1130,9 +1130,10 @@ void ScanWindowTest::searchListsMatchingItems()
     for (int i = 1; i <= expected.size(); ++i)
         numbers << QString::number(i);
     QCOMPARE(column(stock, 0), numbers);
+    RecordSet records = f->erp->cursor();
     for (int r = 0; r < stock.rowCount(); ++r) {
         QVERIFY(stock.text(r, 2).contains(s("螺栓")));
-        QCOMPARE(stock.text(r, 5), masterdata::stockOnHand(f->erp->记录集3, s("02"), stock.text(r, 1)));
+        QCOMPARE(stock.text(r, 5), masterdata::stockOnHand(records, s("02"), stock.text(r, 1)));
     }
     auto* progress = child<QProgressBar>(s("进度条_查询进度"));
     QCOMPARE(progress->maximum(), expected.size());

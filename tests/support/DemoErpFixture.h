@@ -1,7 +1,7 @@
 #pragma once
 // A fresh demo ERP per test, opened the way the program opens it (server
-// "sqlite:<folder>", account set UFDATA_001_2021), with the three record
-// sets bound, the statement trace on and the operation log in the folder.
+// "sqlite:<folder>", account set UFDATA_001_2021), with a record set bound,
+// the statement trace on and the operation log in the folder.
 #include "app/OperationLog.h"
 #include "app/TextCodec.h"
 #include "erp/ErpConnection.h"
@@ -35,8 +35,7 @@ protected:
         ASSERT_TRUE(demoerp::build(dir.path(), &error)) << error.toStdString();
         ASSERT_TRUE(connection.open(server(), QStringLiteral("sa"), QString(), QStringLiteral("UFDATA_001_2021")))
             << connection.lastError().toStdString();
-        for (RecordSet* rs : {&记录集1, &记录集2, &记录集3})
-            rs->bind(&connection);
+        records.bind(&connection);
         connection.setTracing(true);
 
         logPath = dir.filePath(QStringLiteral("yxlog.txt"));
@@ -97,7 +96,7 @@ protected:
     QTemporaryDir dir;
     QString logPath;
     ErpConnection connection{QStringLiteral("test")};
-    RecordSet 记录集1{QStringLiteral("记录集1")};
-    RecordSet 记录集2{QStringLiteral("记录集2")};
-    RecordSet 记录集3{QStringLiteral("记录集3")};
+    // The test's record set on connection, as an operation of the program
+    // gets one from the session.
+    RecordSet records;
 };
