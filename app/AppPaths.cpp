@@ -9,12 +9,6 @@
 namespace apppaths {
 namespace {
 
-QString& overrideDirectory()
-{
-    static QString directory;
-    return directory;
-}
-
 bool isWritableDirectory(const QString& directory)
 {
     // A real probe: permission bits alone do not tell on every platform.
@@ -71,18 +65,32 @@ QString chooseDirectory()
 
 QString dataDirectory()
 {
-    if (!overrideDirectory().isEmpty())
-        return overrideDirectory();
-    static const QString chosen = chooseDirectory();
-    return chosen;
+    return DataDirectory::instance().path();
 }
 
-void setDataDirectory(const QString& directory)
+const DataDirectory*& DataDirectory::current()
 {
-    QString d = directory;
-    while (d.size() > 1 && (d.endsWith(u'/') || d.endsWith(u'\\')))
-        d.chop(1);
-    overrideDirectory() = d;
+    static const DataDirectory chosen;
+    static const DataDirectory* directory = &chosen;
+    return directory;
+}
+
+const DataDirectory& DataDirectory::instance()
+{
+    return *current();
+}
+
+const DataDirectory* DataDirectory::setInstance(const DataDirectory* directory)
+{
+    const DataDirectory* previous = current();
+    current() = directory;
+    return previous;
+}
+
+QString DataDirectory::path() const
+{
+    static const QString chosen = chooseDirectory();
+    return chosen;
 }
 
 QString machineDirectory()

@@ -14,9 +14,28 @@ namespace apppaths {
 // trailing separator.
 QString dataDirectory();
 
-// Tests and tools point the program at another directory; "" restores the
-// normal choice.
-void setDataDirectory(const QString& directory);
+// What dataDirectory() gives. The process has one, which makes the choice
+// described above once; a test or benchmark puts a subclass in its place
+// (tests/support/TestDataDirectory.h).
+class DataDirectory {
+public:
+    virtual ~DataDirectory() = default;
+    DataDirectory(const DataDirectory&) = delete;
+    DataDirectory& operator=(const DataDirectory&) = delete;
+
+    static const DataDirectory& instance();
+    // The directory, without a trailing separator.
+    virtual QString path() const;
+
+protected:
+    DataDirectory() = default;
+    // Puts directory in the place of the current one, which it returns; the
+    // caller keeps ownership and puts the returned one back when done.
+    static const DataDirectory* setInstance(const DataDirectory* directory);
+
+private:
+    static const DataDirectory*& current();
+};
 
 // dataDirectory() + "/" + relative.
 QString path(const QString& relative);

@@ -1,22 +1,33 @@
 #include "app/Clock.h"
 
-namespace appclock {
-namespace {
-QDateTime& fixedMoment()
+QDateTime Clock::now()
 {
-    static QDateTime moment;
-    return moment;
-}
-} // namespace
-
-QDateTime now()
-{
-    return fixedMoment().isValid() ? fixedMoment() : QDateTime::currentDateTime();
+    return instance()->currentDateTime();
 }
 
-void setFixedNow(const QDateTime& moment)
+QDateTime Clock::currentDateTime() const
 {
-    fixedMoment() = moment;
+    return QDateTime::currentDateTime();
 }
 
-} // namespace appclock
+const Clock& Clock::systemClock()
+{
+    static const Clock system;
+    return system;
+}
+
+const Clock*& Clock::instance()
+{
+    static const Clock* current = &systemClock();
+    return current;
+}
+
+void Clock::setInstance(const Clock* clock)
+{
+    instance() = clock;
+}
+
+void Clock::resetInstance()
+{
+    instance() = &systemClock();
+}

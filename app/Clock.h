@@ -1,12 +1,26 @@
 #pragma once
-// The local time as the program sees it. Tests fix it.
+// The local time as the program sees it. One clock serves the whole
+// process; a test puts a subclass in its place (tests/support/MockClock.h).
 #include <QDateTime>
 
-namespace appclock {
+class Clock {
+public:
+    virtual ~Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
 
-QDateTime now();
+    static QDateTime now();
 
-// A fixed moment for tests; an invalid QDateTime returns to the real clock.
-void setFixedNow(const QDateTime& moment);
+protected:
+    Clock() = default;
+    virtual QDateTime currentDateTime() const;
 
-} // namespace appclock
+    // Puts clock in the place of the process's clock until resetInstance;
+    // the caller keeps ownership.
+    static void setInstance(const Clock* clock);
+    static void resetInstance();
+
+private:
+    static const Clock& systemClock();
+    static const Clock*& instance();
+};

@@ -103,7 +103,7 @@ void 写日志(const QString& text)
 
 QString 日志时间文本()
 {
-    const QDateTime m = appclock::now();
+    const QDateTime m = Clock::now();
     const QDate d = m.date();
     return u'[' + QString::number(d.year()) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day()) + u' '
         + timeText(m) + u']';

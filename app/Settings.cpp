@@ -71,11 +71,6 @@ bool tryWriteKey(const QString& section, const QString& key, const QString& valu
     return writeKeys(section, {{key, value}}, error);
 }
 
-bool writeKey(const QString& section, const QString& key, const QString& value)
-{
-    return tryWriteKey(section, key, value);
-}
-
 bool fileExists()
 {
     return QFileInfo::exists(apppaths::settingsFile());

@@ -33,9 +33,6 @@ bool writeKeys(const QString& section, const QList<Entry>& entries, QString* err
 // writeKeys for one key.
 bool tryWriteKey(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
 
-// tryWriteKey without the message: whether the value was written.
-bool writeKey(const QString& section, const QString& key, const QString& value);
-
 // "" when value can be stored and read back unchanged; otherwise the message
 // that refuses it, naming the field.
 QString refusal(const QString& field, const QString& value);

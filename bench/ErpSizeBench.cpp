@@ -15,6 +15,7 @@
 #include "erp/ErpConnection.h"
 #include "erp/MasterData.h"
 #include "erp/RecordSet.h"
+#include "tests/support/PerStatementLookups.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QCoreApplication>
@@ -99,8 +100,8 @@ void searchTwice(benchmark::State& state)
     QVector<masterdata::Inventory> items;
     QHash<QString, QString> stock;
     for (auto _ : state) {
-        if (!masterdata::searchInventory(set->rs, pattern, items)
-            || !masterdata::stockOnHandOfSearch(set->rs, kWarehouse, pattern, stock))
+        if (!perstatement::searchInventory(set->rs, pattern, items)
+            || !perstatement::stockOnHandOfSearch(set->rs, kWarehouse, pattern, stock))
             state.SkipWithError("search failed");
     }
     state.SetLabel(QStringLiteral("%1 items").arg(items.size()).toStdString());

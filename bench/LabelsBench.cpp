@@ -10,11 +10,13 @@
 #include "erp/ErpConnection.h"
 #include "erp/ErpSession.h"
 #include "labels/LabelPrinter.h"
+#include "labels/LabelPrinters.h"
 #include "labels/LabelReader.h"
 #include "labels/PersonLabelWindow.h"
 #include "qr/facade.h"
 #include "tests/support/LabelBoxes.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/TestDataDirectory.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QApplication>
@@ -27,6 +29,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -126,12 +130,28 @@ public:
     qint64& largest;
 };
 
+// Every printer name counts as installed, and its queue is made by open.
+class BenchPrinters final : public LabelPrinters {
+public:
+    explicit BenchPrinters(std::function<std::unique_ptr<LabelQueue>(const QString&)> open)
+        : m_open(std::move(open))
+        , m_previous(setInstance(this))
+    {
+    }
+    ~BenchPrinters() override { setInstance(m_previous); }
+    bool isInstalled(const QString&) const override { return true; }
+    std::unique_ptr<LabelQueue> open(const QString& printer) const override { return m_open(printer); }
+
+private:
+    std::function<std::unique_ptr<LabelQueue>(const QString&)> m_open;
+    const LabelPrinters* m_previous;
+};
+
 void Print100LabelsToPdf(benchmark::State& state)
 {
     LabelPrinter printer(LabelKind::person());
     qint64 largest = 0;
-    printer.setTarget({[](const QString&) { return true; },
-                       [&largest](const QString&) { return std::make_unique<MemoryQueue>(largest); }});
+    const BenchPrinters printers([&largest](const QString&) { return std::make_unique<MemoryQueue>(largest); });
     const QList<LabelJob> jobs = hundredPeople();
     int sent = 0;
     for (auto _ : state)
@@ -174,8 +194,7 @@ void Send100LabelsToZplQueue(benchmark::State& state)
         return;
     }
     LabelPrinter printer(LabelKind::person());
-    printer.setTarget({[](const QString&) { return true; },
-                       [](const QString& name) { return std::make_unique<Accepted>(openSystemQueue(name)); }});
+    const BenchPrinters printers([](const QString& name) { return std::make_unique<Accepted>(openSystemQueue(name)); });
     const QList<LabelJob> jobs = hundredPeople();
     int sent = 0;
     for (auto _ : state) {
@@ -194,7 +213,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    apppaths::setDataDirectory(data.path());
+    const TestDataDirectory dataDirectory(data.path());
     qr::初始化二维码模块();
     benchmark::RegisterBenchmark("labels/read_5000_people_with_pictures", ReadPeopleWithPictures)
         ->Unit(benchmark::kMillisecond);

@@ -16,9 +16,11 @@
 #include "bookings/StationHold.h"
 #include "erp/ErpSession.h"
 #include "station/ScanWindow.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingPromptPlayer.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
-#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,13 +96,13 @@ int main(int argc, char** argv)
         sizes << std::atoi(argv[i]);
     if (sizes.isEmpty())
         sizes = {200, 2000};
-    msgbox::setInterceptor([](const msgbox::Message&) { return true; });
+    MessageRecorder boxes; // every question answered Yes
 
     for (int lines : sizes) {
         for (const char* delay : {"0", "1", "20"}) {
             qputenv("QUILLMARK_RTT_MS", "0");
             QTemporaryDir dir;
-            apppaths::setDataDirectory(dir.path());
+            const TestDataDirectory data(dir.path());
             const QString folder = dir.filePath(QStringLiteral("erp"));
             QString error;
             if (!demoerp::build(folder, &error)) {
@@ -108,14 +110,14 @@ int main(int argc, char** argv)
                 return 1;
             }
             const QString accountSet = folder + QStringLiteral("/UFDATA_001_2021.db");
-            settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), QStringLiteral("localhost"));
-            settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
-            settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), accountSet);
-            settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
+            testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), QStringLiteral("localhost"));
+            testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
+            testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), accountSet);
+            testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
             const QString header = QStringLiteral("材料出库单表头");
-            settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-            settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
-            settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
+            testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+            testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+            testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
             {
                 ErpSession erp;
                 if (!erp.connectOnce())
@@ -178,6 +180,5 @@ int main(int argc, char** argv)
             hold.release();
         }
     }
-    msgbox::setInterceptor({});
     return 0;
 }

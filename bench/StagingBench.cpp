@@ -10,8 +10,10 @@
 #include "bookings/StagingTable.h"
 #include "erp/ErpSession.h"
 #include "station/ScanWindow.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingPromptPlayer.h"
 #include "tests/support/StationBenchSetup.h"
+#include "tests/support/TestDataDirectory.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QApplication>
@@ -58,7 +60,7 @@ int main(int argc, char** argv)
     const int lines = argc > 1 ? std::max(2, std::atoi(argv[1])) : 2000;
     const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     QTemporaryDir dir;
-    apppaths::setDataDirectory(dir.path());
+    const TestDataDirectory data(dir.path());
     const QString folder = dir.filePath(QStringLiteral("erp"));
     QString error;
     if (!demoerp::build(folder, &error)) {
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchsetup::useEmbeddedErp(folder);
+    MessageRecorder boxes; // every question answered Yes
 
     ErpSession erp;
     if (!erp.connectOnce()) {
@@ -123,6 +126,5 @@ int main(int argc, char** argv)
     std::printf("  processor time of this thread: median %.1f ms\n", cpu[cpu.size() / 2]);
     std::printf("  a rewrite of the whole table instead (%d statements in one transaction): median %.1f ms\n", lines,
                 rewrites[rewrites.size() / 2]);
-    msgbox::setInterceptor({});
     return 0;
 }

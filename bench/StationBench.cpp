@@ -19,9 +19,12 @@
 #include "erp/ErpSession.h"
 #include "erp/MasterData.h"
 #include "station/ScanWindow.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/PerStatementLookups.h"
 #include "tests/support/RecordingPromptPlayer.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
-#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,18 +114,19 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    apppaths::setDataDirectory(dir.path());
+    const TestDataDirectory data(dir.path());
     const QString folder = dir.filePath(QStringLiteral("erp"));
     QString error;
     if (!demoerp::build(folder, &error) || !grow(folder + QStringLiteral("/UFDATA_001_2021.db"))) {
         std::fprintf(stderr, "cannot build the account set: %s\n", qPrintable(error));
         return 1;
     }
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), ErpConnection::kEmbeddedPrefix + folder);
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
-    settings::writeKey(QStringLiteral("材料出库单表头"), QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-    msgbox::setInterceptor([](const msgbox::Message&) { return true; });
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"),
+                           ErpConnection::kEmbeddedPrefix + folder);
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
+    testsettings::writeKey(QStringLiteral("材料出库单表头"), QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+    MessageRecorder boxes; // every question answered Yes
 
     ErpSession erp;
     if (!erp.connectOnce()) {
@@ -256,12 +260,11 @@ int main(int argc, char** argv)
         RecordSet records = erp.cursor();
         QElapsedTimer q;
         q.start();
-        masterdata::searchInventory(records, ScanStation::searchPattern(QStringLiteral("检索样本")), items);
+        perstatement::searchInventory(records, ScanStation::searchPattern(QStringLiteral("检索样本")), items);
         std::printf("  of which the search query alone (one statement, %lld rows): %lld ms\n", qint64(items.size()),
                     q.elapsed());
     }
     std::printf("stock search listing %d items: %.0f ms (median of %zu), longest time without a repaint %lld ms\n",
                 station.stockModel().rowCount(), median(searches), searches.size(), longestGap);
-    msgbox::setInterceptor({});
     return 0;
 }

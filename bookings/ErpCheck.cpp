@@ -551,7 +551,7 @@ private:
             return;
         }
         v.department = masterdata::departmentCode(m_rs, v.handlerCode);
-        const QDateTime now = appclock::now();
+        const QDateTime now = Clock::now();
         v.code = VoucherWriter::voucherCode(now);
         v.date = 日期文本(now);
         v.makeTime = 日期时间文本(now);

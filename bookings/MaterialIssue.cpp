@@ -426,7 +426,7 @@ IssueOutcome MaterialIssue::material(const QString& code, Quantity quantity, boo
                              m_fields.领料人,
                              m_fields.领料部门,
                              m_fields.设备,
-                             日期时间文本(appclock::now())};
+                             日期时间文本(Clock::now())};
     // Outside the production section a device applies to one line only.
     const auto endDevice = [this] {
         if (m_fields.领料部门 != kProductionSection) {

@@ -127,11 +127,6 @@ QString createStatement()
     return createStatementFor(QStringLiteral("ckmx"));
 }
 
-QString countQuery()
-{
-    return QStringLiteral("select count(*)as 行数 from ckmx");
-}
-
 QString loadQuery()
 {
     return QStringLiteral("select hh 行号,chbm 存货编码,chmc 存货名称,ggxh 规格型号,dw 单位,sl 数量,"
@@ -209,20 +204,6 @@ bool ensureTable(RecordSet& rs)
     }
     写日志(QStringLiteral("缓存表ckmx的文字列已加宽到") + QString::number(kTextWidth) + QStringLiteral("个字符"));
     return true;
-}
-
-bool hasLines(RecordSet& rs)
-{
-    const QString sql = countQuery();
-    if (!rs.open(sql)) {
-        写日志(QStringLiteral("取行缓存行数失败  ") + sql);
-        return false;
-    }
-    qint64 count = 0;
-    if (!rs.readInteger(QStringLiteral("行数"), count))
-        count = 0;
-    rs.close();
-    return count > 0;
 }
 
 bool loadLines(RecordSet& rs, QVector<Line>& lines)

@@ -50,7 +50,6 @@ inline constexpr int kTextWidth = 255;
 // The statements, exactly as they are sent.
 QString existsQuery(const QString& table);
 QString createStatement();
-QString countQuery();
 QString loadQuery();
 QString insertStatement(const Line& line);
 QString quantityStatement(int lineNumber, Quantity quantity);
@@ -76,10 +75,6 @@ bool ensureTable(RecordSet& rs);
 // ALTER COLUMN on SQL Server; on SQLite, which cannot change a column, a
 // new table that takes the rows, in place of the old one.
 QStringList widenStatements(bool sqlite);
-
-// Whether ckmx holds staged lines. A failed count is logged and reads as
-// none.
-bool hasLines(RecordSet& rs);
 
 // The staged lines in the order the load query returns them. The quantity
 // is read as the column's decimal text, never through a double, so it comes

@@ -105,7 +105,7 @@ StationHold::Holder StationHold::holderFromFileText(const QByteArray& text)
 
 StationHold::Holder StationHold::thisStation()
 {
-    return {QSysInfo::machineHostName(), 日期时间文本(appclock::now())};
+    return {QSysInfo::machineHostName(), 日期时间文本(Clock::now())};
 }
 
 StationHold::Result StationHold::take(const QString& server, const QString& login, const QString& password,

@@ -61,7 +61,6 @@ public:
     Result takeApplicationLock(const ErpSession::Login& login);
     // Ends the hold; nothing happens when none is held.
     void release();
-    bool isHeld() const { return m_appLock || m_fileLock; }
 
     // The login of the last take(): the station's server and account set.
     const ErpSession::Login& login() const { return m_login; }

@@ -211,7 +211,7 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
 
     // One reading of the clock for the code, the dates and the make time,
     // so that a voucher written across midnight is dated consistently.
-    const QDateTime now = appclock::now();
+    const QDateTime now = Clock::now();
     v.code = voucherCode(now);
     v.date = 日期文本(now);
     v.makeTime = 日期时间文本(now);

@@ -1,6 +1,5 @@
 #include "erp/MasterData.h"
 
-#include "app/OperationLog.h"
 #include "erp/RecordSet.h"
 #include "erp/SqlText.h"
 
@@ -63,16 +62,6 @@ QString deviceQuery(const QString& deviceCode)
         + q(deviceCode) + QStringLiteral("'");
 }
 
-QString inventoryQuery(const QString& inventoryCode)
-{
-    return QStringLiteral("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as 规格型号, "
-                          "dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称 from "
-                          "inventory inv  inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode and "
-                          "inv.cInvCode ='")
-        + q(inventoryCode)
-        + QStringLiteral("' and inv.dEDate is null left join Position hw on  inv.cPosition=hw.cPosCode");
-}
-
 QString stockQuery(const QString& warehouseCode, const QString& inventoryCode)
 {
     return QStringLiteral("select sum(iQuantity ) as 现存量 from CurrentStock where cwhcode='") + q(warehouseCode)
@@ -111,14 +100,6 @@ QString searchQuery(const QString& pattern)
         + q(pattern) + QStringLiteral("%'");
 }
 
-QString searchStockQuery(const QString& warehouseHeaderValue, const QString& pattern)
-{
-    return QStringLiteral("select cs.cInvCode as 存货编码,sum(cs.iQuantity ) as 现存量 from CurrentStock cs where "
-                          "cs.cwhcode='")
-        + q(codePart(warehouseHeaderValue)) + QStringLiteral("' and cs.cInvCode in (select 存货编码 from (")
-        + searchQuery(pattern) + QStringLiteral(") found) group by cs.cInvCode");
-}
-
 QString searchWithStockQuery(const QString& warehouseHeaderValue, const QString& pattern)
 {
     return QStringLiteral("select found.*,(select sum(iQuantity ) from CurrentStock where cwhcode='")
@@ -148,16 +129,6 @@ bool findDevice(RecordSet& rs, const QString& deviceCode, Device& device)
     rs.readText(QStringLiteral("当前设备号"), device.当前设备号);
     rs.readText(QStringLiteral("当前设备名称"), device.当前设备名称);
     rs.readText(QStringLiteral("当前线别"), device.当前线别);
-    rs.close();
-    return true;
-}
-
-bool findInventory(RecordSet& rs, const QString& inventoryCode, Inventory& item)
-{
-    item = {};
-    if (!rs.open(inventoryQuery(inventoryCode)))
-        return false;
-    item = readInventory(rs);
     rs.close();
     return true;
 }
@@ -193,39 +164,6 @@ QString departmentCode(RecordSet& rs, const QString& personCode)
     return code;
 }
 
-bool searchInventory(RecordSet& rs, const QString& pattern, QVector<Inventory>& items)
-{
-    items.clear();
-    if (!rs.open(searchQuery(pattern)))
-        return false;
-    const int count = rs.recordCount();
-    rs.moveFirst();
-    for (int i = 0; i < count; ++i) {
-        items << readInventory(rs);
-        rs.moveNext();
-    }
-    rs.close();
-    return true;
-}
-
-bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
-                         QHash<QString, QString>& stock)
-{
-    stock.clear();
-    if (!rs.open(searchStockQuery(warehouseHeaderValue, pattern)))
-        return false;
-    const int count = rs.recordCount();
-    rs.moveFirst();
-    for (int i = 0; i < count; ++i) {
-        QString code;
-        rs.readText(QStringLiteral("存货编码"), code);
-        stock.insert(code.toUpper(), stockText(rs));
-        rs.moveNext();
-    }
-    rs.close();
-    return true;
-}
-
 bool searchInventoryWithStock(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
                               QVector<Inventory>& items, QHash<QString, QString>& stock)
 {
@@ -244,25 +182,6 @@ bool searchInventoryWithStock(RecordSet& rs, const QString& warehouseHeaderValue
     }
     rs.close();
     return true;
-}
-
-std::optional<QString> nextIdentifier(RecordSet& rs, const QString& query, const QString& failureText)
-{
-    if (!rs.open(query)) {
-        写日志(failureText + query);
-        return std::nullopt;
-    }
-    QString id;
-    qint64 value = 0;
-    QString text;
-    if (rs.readInteger(QStringLiteral("ID"), value))
-        id = QString::number(value);
-    else if (rs.readText(QStringLiteral("ID"), text) && text.isEmpty())
-        id = QStringLiteral("1000000001"); // max() of an empty table is NULL
-    rs.close();
-    if (id.isEmpty())
-        return std::nullopt;
-    return id;
 }
 
 QString binWarehousesQuery(const QStringList& bins)

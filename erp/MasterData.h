@@ -13,8 +13,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
-
 class RecordSet;
 
 namespace masterdata {
@@ -64,14 +62,10 @@ struct ScanItem {
 // The statements, exactly as they are sent.
 QString personQuery(const QString& jobNumber);
 QString deviceQuery(const QString& deviceCode);
-QString inventoryQuery(const QString& inventoryCode);
 QString stockQuery(const QString& warehouseCode, const QString& inventoryCode);
 QString scanQuery(const QString& warehouseCode, const QString& inventoryCode);
 QString departmentQuery(const QString& personCode);
 QString searchQuery(const QString& pattern);
-// The stock in the header's warehouse ("code|name") of every item the
-// search for the pattern finds, by item code (field 存货编码, 现存量).
-QString searchStockQuery(const QString& warehouseHeaderValue, const QString& pattern);
 // The search query's rows, each with the item's stock in the header's
 // warehouse (field 现存量, NULL without a stock row) as one more column:
 // the keyword scan over the items runs once, and the stock of each item
@@ -85,10 +79,6 @@ bool findPerson(RecordSet& rs, const QString& jobNumber, Person& person);
 // Device by code (the text after "S" of a device code). False when the
 // query fails to run.
 bool findDevice(RecordSet& rs, const QString& deviceCode, Device& device);
-
-// Active inventory item (no end date, unit known) by code, with its default
-// position. False when the query fails to run.
-bool findInventory(RecordSet& rs, const QString& inventoryCode, Inventory& item);
 
 // The item of a material scan, its position's warehouse and its stock on
 // hand in the warehouse of a header value, in one round trip. False when
@@ -105,24 +95,13 @@ QString stockOnHand(RecordSet& rs, const QString& warehouseHeaderValue, const QS
 QString departmentCode(RecordSet& rs, const QString& personCode);
 
 // Every inventory item, end-dated ones included, whose code, name and
-// model (规格型号) joined match '%' + pattern + '%'. False when the query
-// fails to run.
-bool searchInventory(RecordSet& rs, const QString& pattern, QVector<Inventory>& items);
-// The stock of every item the search for the pattern finds, in one
-// statement: upper-case item code → the text stockOnHand() gives. An item
-// without stock in the warehouse has no entry (its stock is "0").
-bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
-                         QHash<QString, QString>& stock);
-// Both of the above in one statement (searchWithStockQuery), with the same
-// results: one round trip, and the items are scanned once instead of twice.
+// model (规格型号) joined match '%' + pattern + '%', with the stock of each
+// in the header's warehouse, in one statement (searchWithStockQuery):
+// upper-case item code → the text stockOnHand() gives. An item without
+// stock in the warehouse has no entry (its stock is "0"). False when the
+// query fails to run.
 bool searchInventoryWithStock(RecordSet& rs, const QString& warehouseHeaderValue, const QString& pattern,
                               QVector<Inventory>& items, QHash<QString, QString>& stock);
-
-// A new identifier for a stock voucher table: runs query (a maximum plus
-// one, field ID) and gives its decimal text; a table without rows yields
-// the ERP's first identifier, 1000000001. A query that fails to run is
-// logged as failureText + query and yields nothing.
-std::optional<QString> nextIdentifier(RecordSet& rs, const QString& query, const QString& failureText);
 
 // The warehouse of each of the bin positions bins: bin code → "code|name"
 // of its warehouse ("" for a code the position archive does not have).

@@ -5,7 +5,7 @@
 // "ODBC Driver 18 for SQL Server" before 17 (and older numbers), then
 // "SQL Server Native Client 11.0" (and 10.0), then Windows' own
 // "SQL Server", which every Windows has. Elsewhere it asks for the driver
-// registered under the name "SQL Server" (FreeTDS in unixODBC, as the README
+// registered under the name "SQL Server" (FreeTDS in unixODBC, as docs/behaviour.md
 // describes), so that one odbcinst.ini entry decides.
 #include <QString>
 #include <QStringList>

@@ -5,41 +5,6 @@
 #include <algorithm>
 
 namespace sqltext {
-namespace {
-
-struct Parsed {
-    bool valid = false;
-    bool negative = false;
-    bool zero = true;
-    qint64 integerDigits = 0; // digits before the point of the exact value
-    qint64 power = 0; // power of ten of the first significant digit
-};
-
-Parsed parse(const QString& value)
-{
-    Parsed p;
-    const std::optional<NumberParts> parts = numberParts(value);
-    if (!parts)
-        return p;
-    p.valid = true;
-    p.negative = parts->negative;
-    const QString& digits = parts->digits;
-    const qsizetype first = [&] {
-        for (qsizetype i = 0; i < digits.size(); ++i)
-            if (digits[i] != u'0')
-                return i;
-        return qsizetype(-1);
-    }();
-    if (first < 0)
-        return p; // zero, whatever the exponent
-    p.zero = false;
-    // The first significant digit stands at this power of ten.
-    p.power = parts->point - 1 - first;
-    p.integerDigits = p.power >= 0 ? p.power + 1 : 0;
-    return p;
-}
-
-} // namespace
 
 std::optional<NumberParts> numberParts(const QString& value)
 {
@@ -72,19 +37,6 @@ QString quoted(const QString& value)
     QString out = value;
     out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
-}
-
-bool isNumber(const QString& value)
-{
-    const Parsed p = parse(value);
-    return p.valid && p.integerDigits <= kMaxIntegerDigits;
-}
-
-bool isQuantity(const QString& value)
-{
-    const Parsed p = parse(value);
-    // At least 0.01: a smaller quantity would be staged as 0.00.
-    return p.valid && p.integerDigits <= kMaxIntegerDigits && !p.zero && !p.negative && p.power >= -2;
 }
 
 QString decimalText(const QString& value, int decimals)

@@ -1,8 +1,9 @@
 #pragma once
-// Safe embedding of values in statement texts. Statements are built by
-// concatenating fixed texts with values: text values stand between single
-// quotes, quantities stand bare. These two helpers keep any value from
-// breaking out of its place in the statement.
+// Values in statement texts. Statements are built by concatenating fixed
+// texts with values: text values stand between single quotes, doubled by
+// quoted() so that none breaks out of its place; numbers stand bare, and
+// only in the plain forms read here (a staged quantity is a Quantity's own
+// text).
 #include <QString>
 
 #include <optional>
@@ -14,38 +15,18 @@ namespace sqltext {
 // statements for ordinary values stay byte for byte the same.
 QString quoted(const QString& value);
 
-// Whether a value may stand bare in a statement: an optional sign, digits
-// with an optional decimal point, an optional exponent; blanks around it
-// are allowed. Anything else ("1;drop", "1--", "", "1,5") is refused, and
-// the caller fails the operation without sending the statement.
-//
-// The number must also fit the ERP's quantity columns: at most
-// kMaxIntegerDigits digits before the decimal point once the exponent is
-// applied. The staging table keeps quantities as decimal(18,2), which
-// holds 16 digits before the point, and the voucher tables' decimal(28,6)
-// hold more; a longer number ("99999999999999999999", "1e309") would be
-// refused by SQL Server and turned into a different number or infinity by
-// the embedded engine.
-bool isNumber(const QString& value);
-
-// A number as isNumber reads it (before the column check), taken apart:
-// its sign, its digits before and after the point in order, and where the
-// point stands among them once the exponent is applied ("12.5e1": digits
-// "125", point 3). The exponent is clamped at ±1,000,000. Nothing when the
-// value is no such number.
+// A number taken apart: an optional sign, digits with an optional decimal
+// point, an optional exponent, blanks around it allowed. Gives its sign,
+// its digits before and after the point in order, and where the point
+// stands among them once the exponent is applied ("12.5e1": digits "125",
+// point 3). The exponent is clamped at ±1,000,000. Nothing when the value
+// is no such number ("1;drop", "1--", "", "1,5").
 struct NumberParts {
     bool negative = false;
     QString digits;
     qint64 point = 0;
 };
 std::optional<NumberParts> numberParts(const QString& value);
-
-// A quantity that may be staged or written: a number as isNumber accepts
-// it that is greater than 0, at least 0.01, the smallest quantity the
-// staging table's two decimals keep (a smaller one would be staged as 0).
-bool isQuantity(const QString& value);
-
-inline constexpr int kMaxIntegerDigits = 16;
 
 // A plain decimal number (optional sign, digits, optional point and
 // digits, blanks around it; no exponent) in its shortest form: without "+",

@@ -1,6 +1,7 @@
 #include "labels/LabelPrinter.h"
 
 #include "app/OperationLog.h"
+#include "labels/LabelPrinters.h"
 
 #include <QPrinterInfo>
 #include <QSet>
@@ -31,29 +32,13 @@ void addFailure(LabelPrinter::Outcome& outcome, Problem problem, const QString& 
 
 } // namespace
 
-LabelPrinter::Target LabelPrinter::installedPrinters()
-{
-    return {
-        [](const QString& printer) { return systemPrinterNames().contains(printer); },
-        [](const QString& printer) { return openSystemQueue(printer); },
-    };
-}
-
 QStringList LabelPrinter::systemPrinterNames()
 {
     return QPrinterInfo::availablePrinterNames();
 }
 
-LabelPrinter::LabelPrinter(const LabelKind& kind) : m_kind(kind), m_target(installedPrinters())
+LabelPrinter::LabelPrinter(const LabelKind& kind) : m_kind(kind)
 {
-}
-
-QStringList LabelPrinter::Outcome::failedCodes() const
-{
-    QStringList codes;
-    for (const Failure& f : failures)
-        codes << f.codes;
-    return codes;
 }
 
 LabelPrinter::Outcome LabelPrinter::print(const QString& printerName, const LabelSettings& boxes,
@@ -65,7 +50,7 @@ LabelPrinter::Outcome LabelPrinter::print(const QString& printerName, const Labe
         outcome.status = Status::NoPrinter;
         return outcome;
     }
-    if (!m_target.isInstalled(printerName)) {
+    if (!LabelPrinters::instance().isInstalled(printerName)) {
         outcome.status = Status::PrinterNotInstalled;
         return outcome;
     }
@@ -80,7 +65,7 @@ LabelPrinter::Outcome LabelPrinter::print(const QString& printerName, const Labe
     }
     outcome.labelMm = QSizeF(sizes->paperWidth, sizes->paperHeight);
 
-    const std::unique_ptr<LabelQueue> queue = m_target.open(printerName);
+    const std::unique_ptr<LabelQueue> queue = LabelPrinters::instance().open(printerName);
     const Problem ready = queue ? queue->check(outcome.labelMm) : Problem::NotSent;
     if (ready != Problem::None) {
         for (const LabelJob& job : jobs)
@@ -129,8 +114,9 @@ LabelPrinter::Preview LabelPrinter::preview(const QString& printerName, const La
     if (!sizes)
         return preview;
     int dpi = kPreviewDpi;
-    if (!printerName.isEmpty() && m_target.isInstalled(printerName)) {
-        if (const std::unique_ptr<LabelQueue> queue = m_target.open(printerName); queue && queue->dpi() > 0) {
+    if (!printerName.isEmpty() && LabelPrinters::instance().isInstalled(printerName)) {
+        if (const std::unique_ptr<LabelQueue> queue = LabelPrinters::instance().open(printerName);
+            queue && queue->dpi() > 0) {
             dpi = queue->dpi();
             preview.usedPrinter = true;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Printing labels: one print job per label, on the printer named in
 // set.ini, addressed by its name so that the user's default printer is
-// never touched. The label's page has exactly the size in the boxes, and
+// never touched. The printers are LabelPrinters::instance(). The label's page has exactly the size in the boxes, and
 // its QR code is drawn in whole dots of that printer (see LabelPage).
 #include "labels/LabelKind.h"
 #include "labels/LabelPage.h"
@@ -17,19 +17,10 @@
 
 class LabelPrinter {
 public:
-    // Where the jobs go. The program sends them to the installed printer of
-    // the given name; tests put queues of their own in place.
-    struct Target {
-        std::function<bool(const QString& printer)> isInstalled;
-        std::function<std::unique_ptr<LabelQueue>(const QString& printer)> open;
-    };
-    static Target installedPrinters();
     // The printers the system has, in the order it lists them.
     static QStringList systemPrinterNames();
 
     explicit LabelPrinter(const LabelKind& kind);
-
-    void setTarget(Target target) { m_target = std::move(target); }
 
     enum class Status {
         NoPrinter, // no printer stored
@@ -50,7 +41,6 @@ public:
         int sent = 0; // taken by the queue and not known to be lost
         int waiting = 0; // of those, still waiting in the printer's queue
         QList<Failure> failures; // in the order the problems first came up
-        QStringList failedCodes() const;
     };
 
     // Called before each label and while waiting; false stops the run.
@@ -87,7 +77,6 @@ public:
 
 private:
     const LabelKind& m_kind;
-    Target m_target;
 };
 
 // The system's queue of the named printer (LabelPrinter_cups.cpp,

@@ -26,9 +26,6 @@ public:
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
 
-    // Tests send the jobs somewhere else than the named printer.
-    LabelPrinter& labelPrinter() { return m_printer; }
-
 protected:
     struct Layout {
         QString objectName;

@@ -30,10 +30,12 @@ public:
     // How long the scanner must be quiet before the self-test judges what
     // arrived; only then can a missing Enter be told apart from a slow one.
     static constexpr std::chrono::milliseconds kDefaultScanPause{400};
-    void setScanPause(std::chrono::milliseconds pause);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A window whose scans come faster than a person's (a test's typed
+    // codes) judges them after a shorter pause.
+    void setScanPause(std::chrono::milliseconds pause);
 
 private:
     void showCommandCode(const SetupCode& code);

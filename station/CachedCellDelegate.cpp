@@ -61,7 +61,6 @@ void CachedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         local.rect = QRect(QPoint(0, 0), option.rect.size());
         paintCell(&p, local, index);
     }
-    ++m_drawn;
     painter->drawPixmap(option.rect.topLeft(), *picture);
     const int kilobytes = int(qint64(picture->width()) * picture->height() * picture->depth() / 8 / 1024) + 1;
     m_pictures.insert(key, picture, kilobytes);

@@ -24,13 +24,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Pictures drawn so far (for tests: a repaint of unchanged rows draws
-    // none).
-    int drawnCells() const { return m_drawn; }
+protected:
+    // Draws one cell anew: background, the ordinary delegate and style, the
+    // grid lines on its right and bottom edge. A repaint of unchanged cells
+    // copies their pictures instead of calling it.
+    virtual void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
-    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-
     // Everything that decides how a cell looks.
     struct Look {
         QString text;
@@ -50,5 +50,4 @@ private:
     };
 
     mutable QCache<Look, QPixmap> m_pictures;
-    mutable int m_drawn = 0;
 };

@@ -71,8 +71,7 @@ void ScanStation::show(const IssueOutcome& outcome)
 
 void ScanStation::emptyScanField()
 {
-    m_scanText.clear();
-    emit scanFieldChanged(m_scanText);
+    emit scanFieldChanged(QString());
 }
 
 void ScanStation::handleScan(const QString& text)

@@ -55,9 +55,6 @@ public:
     // answers an open question No (at once, also while other scans wait)
     // or closes an open box.
     void handleScan(const QString& text);
-    int pendingScans() const { return int(m_pendingScans.size()); }
-    // The scan field's text as the station last set it.
-    QString scanText() const { return m_scanText; }
 
     // The window shows a message box: scans wait until it is closed (false),
     // as they do for a question.
@@ -143,7 +140,6 @@ private:
     StockModel m_stock;
     PromptPlayer* m_player = nullptr;
     QString m_prompt;
-    QString m_scanText;
     QString m_openFailure;
     bool m_busy = false;
     bool m_boxOpen = false;

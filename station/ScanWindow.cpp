@@ -519,7 +519,7 @@ void ScanWindow::done(int result)
 
 void ScanWindow::tick()
 {
-    透明标签_时间->setText(日期时间文本(appclock::now()));
+    透明标签_时间->setText(日期时间文本(Clock::now()));
 }
 
 void ScanWindow::showFields()

@@ -7,12 +7,6 @@
 namespace msgbox {
 namespace {
 
-Interceptor& interceptor()
-{
-    static Interceptor current;
-    return current;
-}
-
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
@@ -28,65 +22,50 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton run(const Message& m, QMessageBox::StandardButtons buttons, QWidget* owner)
-{
-    if (!owner)
-        owner = QApplication::activeWindow();
-    QMessageBox box(toQt(m.icon), m.caption, m.text, buttons, owner);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
 } // namespace
 
-void show(const QString& text, Icon icon, const QString& caption, QWidget* owner)
+Presenter*& Presenter::current()
 {
-    const Message m{text, caption, icon, false};
-    if (interceptor()) {
-        interceptor()(m);
-        return;
-    }
-    run(m, QMessageBox::Ok, owner);
+    static Presenter realBoxes;
+    static Presenter* presenter = &realBoxes;
+    return presenter;
 }
 
-void showWith(const QString& text, Icon icon, const QString& caption, QWidget* owner,
-              const std::function<void(QMessageBox&)>& prepare)
+Presenter& Presenter::instance()
 {
-    const Message m{text, caption, icon, false};
-    if (interceptor()) {
-        interceptor()(m);
-        return;
-    }
+    return *current();
+}
+
+Presenter* Presenter::setInstance(Presenter* presenter)
+{
+    Presenter* previous = current();
+    current() = presenter;
+    return previous;
+}
+
+void Presenter::show(const Message& message, QWidget* owner, const std::function<void(QMessageBox&)>& prepare)
+{
     if (!owner)
         owner = QApplication::activeWindow();
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::Ok, owner);
     if (prepare)
         prepare(box);
     box.exec();
 }
 
-bool askYesNo(const QString& text, const QString& caption, Icon icon, QWidget* owner)
+bool Presenter::ask(const Message& message, bool safe, QWidget* owner, const std::function<void(QMessageBox&)>& prepare)
 {
-    const Message m{text, caption, icon, true};
-    if (interceptor())
-        return interceptor()(m);
-    return run(m, QMessageBox::Yes | QMessageBox::No, owner) == QMessageBox::Yes;
-}
-
-bool askYesNoSafely(const QString& text, const QString& caption, QWidget* owner,
-                    const std::function<void(QMessageBox&)>& prepare)
-{
-    const Message m{text, caption, Icon::Question, true};
-    if (interceptor())
-        return interceptor()(m);
     if (!owner)
         owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    for (QAbstractButton* b : box.buttons()) {
-        if (auto* push = qobject_cast<QPushButton*>(b)) {
-            push->setAutoDefault(false);
-            push->setDefault(false);
+    QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::Yes | QMessageBox::No, owner);
+    if (safe) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        for (QAbstractButton* b : box.buttons()) {
+            if (auto* push = qobject_cast<QPushButton*>(b)) {
+                push->setAutoDefault(false);
+                push->setDefault(false);
+            }
         }
     }
     if (prepare)
@@ -94,9 +73,26 @@ bool askYesNoSafely(const QString& text, const QString& caption, QWidget* owner,
     return box.exec() == QMessageBox::Yes;
 }
 
-void setInterceptor(Interceptor i)
+void show(const QString& text, Icon icon, const QString& caption, QWidget* owner)
 {
-    interceptor() = std::move(i);
+    Presenter::instance().show({text, caption, icon, false}, owner, {});
+}
+
+void showWith(const QString& text, Icon icon, const QString& caption, QWidget* owner,
+              const std::function<void(QMessageBox&)>& prepare)
+{
+    Presenter::instance().show({text, caption, icon, false}, owner, prepare);
+}
+
+bool askYesNo(const QString& text, const QString& caption, Icon icon, QWidget* owner)
+{
+    return Presenter::instance().ask({text, caption, icon, true}, false, owner, {});
+}
+
+bool askYesNoSafely(const QString& text, const QString& caption, QWidget* owner,
+                    const std::function<void(QMessageBox&)>& prepare)
+{
+    return Presenter::instance().ask({text, caption, Icon::Question, true}, true, owner, prepare);
 }
 
 } // namespace msgbox

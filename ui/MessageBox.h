@@ -1,6 +1,6 @@
 #pragma once
 // The system's modal message boxes. Every window shows its messages through
-// these functions, so tests can intercept them and no test waits for a click.
+// these functions, so that a test can answer them and never waits for a click.
 #include <QString>
 
 #include <functional>
@@ -39,10 +39,32 @@ bool askYesNoSafely(const QString& text, const QString& caption, QWidget* owner,
 void showWith(const QString& text, Icon icon, const QString& caption, QWidget* owner,
               const std::function<void(QMessageBox&)>& prepare);
 
-// While an interceptor is set, no box is shown: the interceptor receives
-// each message and its result answers Yes/No questions (ignored for OK
-// boxes). Pass an empty function to show real boxes again.
-using Interceptor = std::function<bool(const Message&)>;
-void setInterceptor(Interceptor interceptor);
+// Shows the boxes the functions above ask for. The process has one; the
+// default shows real QMessageBoxes, and a test puts a subclass in its place
+// that answers without a click.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    static Presenter& instance();
+
+    // An OK box; prepare, when given, gets the box before it opens.
+    virtual void show(const Message& message, QWidget* owner, const std::function<void(QMessageBox&)>& prepare);
+    // A Yes/No box (message.yesNo is true); true for Yes. A safe question
+    // has No as its default and Escape's choice, and Enter presses no button.
+    virtual bool ask(const Message& message, bool safe, QWidget* owner,
+                     const std::function<void(QMessageBox&)>& prepare);
+
+protected:
+    Presenter() = default;
+    // Puts presenter in the place of the current one, which it returns; the
+    // caller keeps ownership and puts the returned one back when done.
+    static Presenter* setInstance(Presenter* presenter);
+
+private:
+    static Presenter*& current();
+};
 
 } // namespace msgbox

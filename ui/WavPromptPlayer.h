@@ -45,6 +45,8 @@ public:
     // latest prompt instead of a queue of old ones.
     void play(const QString& fileName) override;
 
+protected:
+    // What a test observes of the player (tests/support/ObservedPromptPlayer.h).
     // Whether fileName was loaded as a playable sound.
     bool hasSound(const QString& fileName) const { return m_sounds.contains(fileName); }
     // Whether a prompt is sounding now.

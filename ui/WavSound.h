@@ -20,7 +20,6 @@ public:
     const QAudioFormat& format() const { return m_format; }
     const QByteArray& pcm() const { return m_pcm; }
     qint64 frameCount() const { return m_pcm.size() / m_format.bytesPerFrame(); }
-    double durationSeconds() const { return double(frameCount()) / m_format.sampleRate(); }
 
     // The samples in another format, for an output that cannot take this
     // one: channels are mixed down or copied up, the rate is changed by

@@ -1,6 +1,6 @@
 #include "app/OperationLog.h"
-#include "app/Clock.h"
 #include "app/TextCodec.h"
+#include "tests/support/MockClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,13 +17,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("yxlog.txt"));
-        appclock::setFixedNow(QDateTime(QDate(2021, 6, 1), QTime(9, 5, 3)));
     }
-    void TearDown() override
-    {
-        OperationLog::instance().close();
-        appclock::setFixedNow({});
-    }
+    void TearDown() override { OperationLog::instance().close(); }
     QByteArray contents() const
     {
         QFile f(path);
@@ -38,6 +33,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    MockClock clock{QDateTime(QDate(2021, 6, 1), QTime(9, 5, 3))};
 };
 
 TEST_F(OperationLogTest, EntryFormatIsByteExact)
@@ -127,10 +123,9 @@ TEST(TimeStampTexts, PatternsAndPadding)
     EXPECT_EQ(日期文本(m), QStringLiteral("2021-06-01"));
     const QDateTime evening(QDate(2026, 12, 31), QTime(23, 59, 59));
     EXPECT_EQ(日期时间文本(evening), QStringLiteral("2026-12-31 23:59:59"));
-    appclock::setFixedNow(QDateTime(QDate(987, 1, 2), QTime(0, 0, 0)));
+    const MockClock clock(QDateTime(QDate(987, 1, 2), QTime(0, 0, 0)));
     EXPECT_EQ(日志时间文本(), QStringLiteral("[987-01-02 00:00:00]"));
-    EXPECT_EQ(日期文本(appclock::now()), QStringLiteral("0987-01-02"));
-    appclock::setFixedNow({});
+    EXPECT_EQ(日期文本(Clock::now()), QStringLiteral("0987-01-02"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "app/AppPaths.h"
 #include "app/ProfileFile.h"
 #include "app/TextCodec.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +25,7 @@ QByteArray fileBytes()
 TEST(Settings, ValuesThatWouldNotReadBackAreRefused)
 {
     QTemporaryDir dir;
-    apppaths::setDataDirectory(dir.path());
+    const TestDataDirectory data(dir.path());
     const QString section = QStringLiteral("人员打印机配制");
     ASSERT_TRUE(settings::tryWriteKey(section, QStringLiteral("打印机"), QStringLiteral("标签机 GK888t")));
     const QByteArray before = fileBytes();
@@ -41,7 +43,7 @@ TEST(Settings, ValuesThatWouldNotReadBackAreRefused)
             section, {{QStringLiteral("纸张长"), QStringLiteral("50")}, {QStringLiteral("打印机"), value}}, &error))
             << value.left(40).toStdString();
         EXPECT_TRUE(error.startsWith(QStringLiteral("打印机"))) << error.toStdString();
-        EXPECT_FALSE(settings::writeKey(section, QStringLiteral("打印机"), value));
+        EXPECT_FALSE(testsettings::writeKey(section, QStringLiteral("打印机"), value));
         EXPECT_EQ(fileBytes(), before);
     }
     EXPECT_EQ(settings::refusal(QStringLiteral("打印机"), QStringLiteral("Zebra Zähler")),
@@ -53,5 +55,4 @@ TEST(Settings, ValuesThatWouldNotReadBackAreRefused)
         EXPECT_TRUE(settings::tryWriteKey(section, QStringLiteral("打印机"), value, &error)) << error.toStdString();
         EXPECT_EQ(settings::readKey(section, QStringLiteral("打印机")), value);
     }
-    apppaths::setDataDirectory({});
 }

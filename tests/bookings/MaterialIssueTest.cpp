@@ -6,9 +6,9 @@
 #include "bookings/MaterialIssue.h"
 #include "tests/support/StationFixture.h"
 
-#include "app/Clock.h"
 #include "app/Prompts.h"
 #include "bookings/IdentityCounters.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,6 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             new QCoreApplication(argc, argv);
-        appclock::setFixedNow(QDateTime::fromString(kTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     }
 
     void SetUp() override
@@ -77,6 +76,7 @@ protected:
     int vouchers() const { return f->scalar(s("select count(*) from rdrecord11")).toInt(); }
     static void readSummary() { QThread::msleep(MaterialIssue::kConfirmDelayMs + 50); }
 
+    MockClock clock{QDateTime::fromString(kTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
     std::unique_ptr<StationFixture> f;
     std::unique_ptr<MaterialIssue> issue;
     IssueOutcome opened;

@@ -4,9 +4,8 @@
 #include "bookings/StagingTable.h"
 #include "bookings/VoucherWriter.h"
 #include "tests/support/DemoErpFixture.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
-
-#include "app/Clock.h"
 
 using staging::Line;
 
@@ -51,16 +50,8 @@ const QString kNarrowCreate =
 
 class StagingTableTest : public DemoErpTest {
 protected:
-    void SetUp() override
-    {
-        DemoErpTest::SetUp();
-        appclock::setFixedNow(QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)));
-    }
-    void TearDown() override
-    {
-        appclock::setFixedNow({});
-        DemoErpTest::TearDown();
-    }
+    MockClock clock{QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9))};
+
     void createTable()
     {
         ASSERT_TRUE(staging::ensureTable(records));
@@ -85,7 +76,9 @@ TEST_F(StagingTableTest, FirstStartCreatesTheTableAndLaterStartsFindIt)
     EXPECT_FALSE(staging::tableExists(records, s("ckmx")));
     EXPECT_TRUE(staging::ensureTable(records));
     EXPECT_TRUE(staging::tableExists(records, s("ckmx")));
-    EXPECT_FALSE(staging::hasLines(records));
+    QVector<Line> loaded;
+    EXPECT_TRUE(staging::loadLines(records, loaded));
+    EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(staging::ensureTable(records)); // found, wide already: neither created nor widened
 
     const QString exists = s("select count(*) as hs from sysObjects where Id=OBJECT_ID(N'ckmx') and xtype='U'");
@@ -97,7 +90,7 @@ TEST_F(StagingTableTest, FirstStartCreatesTheTableAndLaterStartsFindIt)
           "NULL,[sl] [decimal](18, 2) NULL,[hwbm] [nvarchar](255) NULL,[llr] [nvarchar](255) NULL,[llbm] "
           "[nvarchar](255) NULL,[sb] [nvarchar](255) NULL,[sj] [datetime] NULL ) ON [PRIMARY]"),
         exists,
-        s("select count(*)as 行数 from ckmx"),
+        staging::loadQuery(),
         exists,
         s("select sql from sqlite_master where type='table' and name='ckmx'"),
     };
@@ -112,7 +105,6 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
     ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
     ASSERT_TRUE(staging::stageLine(records, line(2, s("M6-25"), "3")));
     ASSERT_TRUE(staging::stageLine(records, line(3, s("JJ-75"))));
-    EXPECT_TRUE(staging::hasLines(records));
 
     EXPECT_TRUE(staging::changeQuantity(records, 2, quantity("2.5")));
     EXPECT_EQ(staging::removeLines(records, {3}, 3).result, staging::Removal::Done);
@@ -127,7 +119,6 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
                     "'扫码演示物料','DEMO-1','个',1,'B01-1','王洋国','生产课','SB001','2021-06-24 08:05:09')"),
                   staging::insertStatement(line(2, s("M6-25"), "3")),
                   staging::insertStatement(line(3, s("JJ-75"))),
-                  s("select count(*)as 行数 from ckmx"),
                   s("update ckmx set sl='2.5' where hh='2'"),
                   s("BEGIN TRANSACTION"),
                   s("delete from ckmx where hh='3'"),
@@ -140,7 +131,6 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
     EXPECT_TRUE(staging::rewrite(records, none));
     EXPECT_EQ(connection.trace().mid(connection.trace().size() - 2),
               (QStringList{s("delete from ckmx"), s("COMMIT TRANSACTION")}));
-    EXPECT_FALSE(staging::hasLines(records));
     EXPECT_TRUE(staging::loadLines(records, loaded)); // an empty table is no failure
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(logEntries().isEmpty());
@@ -234,7 +224,6 @@ TEST_F(StagingTableTest, FailuresAreLoggedWithTheirExactTexts)
 {
     // No table: every statement fails on the engine.
     const Line l = line(1, s("QM-001"));
-    EXPECT_FALSE(staging::hasLines(records));
     EXPECT_FALSE(staging::stageLine(records, l));
     EXPECT_FALSE(staging::changeQuantity(records, 1, quantity("2")));
     const staging::Removed removed = staging::removeLines(records, {1}, 2);
@@ -256,7 +245,6 @@ TEST_F(StagingTableTest, FailuresAreLoggedWithTheirExactTexts)
           "'DEMO-1','个',1,'B01-1','王洋国','生产课','SB001','2021-06-24 08:05:09')");
     EXPECT_EQ(logEntries(),
               (QStringList{
-                  s("取行缓存行数失败  select count(*)as 行数 from ckmx"),
                   s("插入出库明细数据失败  ") + insert1 + reason,
                   s("修改缓存记录失败 ,update ckmx set sl='2' where hh='1'") + reason,
                   s("删除缓存记录失败  delete from ckmx where hh='1'") + reason,
@@ -265,7 +253,7 @@ TEST_F(StagingTableTest, FailuresAreLoggedWithTheirExactTexts)
     // The log entries carry the time of the failure.
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().startsWith(textcodec::toGbk(s("[2021-06-24 08:05:09]:取行缓存行数失败  "))));
+    EXPECT_TRUE(log.readAll().startsWith(textcodec::toGbk(s("[2021-06-24 08:05:09]:插入出库明细数据失败  "))));
 }
 
 TEST_F(StagingTableTest, HostileTextsAreStoredAsTheyAreAndAlterNothing)

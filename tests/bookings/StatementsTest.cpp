@@ -8,6 +8,7 @@
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/PerStatementLookups.h"
 
 #include <vector>
 
@@ -93,7 +94,7 @@ std::vector<ReadCase> StatementsTest::readCases() const
          1,
          {s("SB001|装配二线|冲压机1号")}},
         {"inventory",
-         masterdata::inventoryQuery(s("QM-001")),
+         perstatement::inventoryQuery(s("QM-001")),
          s("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as 规格型号, dw.cComUnitName "
            "as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称 from inventory inv  inner join "
            "ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode and inv.cInvCode ='QM-001' and inv.dEDate is "
@@ -211,12 +212,12 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
     connection.clearTrace();
 
     const QString failure = s("取材料出库单主表ID失败  ");
-    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), failure),
+    EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), failure),
               s("1000000061"));
-    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), failure),
+    EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), failure),
               s("1000000161"));
-    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from InvPosition"),
-                                         s("取货位存量表autoID失败  ")),
+    EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(AutoID)+1 as ID from InvPosition"),
+                                           s("取货位存量表autoID失败  ")),
               s("97"));
 
     const QString writes[] = {
@@ -296,9 +297,9 @@ TEST_F(StatementsTest, EmptyStockTablesGiveTheFirstIdentifiersAndZeroCounters)
     for (const char* table : {"rdrecords01", "rdrecords08", "rdrecords09", "rdrecords10", "rdrecords11", "rdrecords32",
                               "rdrecords34", "rdrecord11"})
         ASSERT_TRUE(exec(s("delete from ") + s(table)));
-    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), QString()),
+    EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), QString()),
               s("1000000001"));
-    EXPECT_EQ(masterdata::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), QString()),
+    EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(AutoID)+1 as ID from rdrecords11"), QString()),
               s("1000000001"));
     ASSERT_TRUE(records.open(identitycounters::maximaQuery()));
     qint64 child = 0;

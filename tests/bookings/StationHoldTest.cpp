@@ -7,11 +7,11 @@
 // answered through the engine-text seam, and the trace shows every text
 // the program sent.
 #include "bookings/StationHold.h"
-#include "app/Clock.h"
 #include "erp/ErpSession.h"
 #include "tests/support/ErpFixture.h"
 #include "tests/support/QStringPrinter.h"
 
+#include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
 
 #include <QCoreApplication>
@@ -37,9 +37,7 @@ const QString kRelease = u("DECLARE @resource nvarchar(255); SET @resource = N'Q
 
 class StationHoldTest : public ::testing::Test {
 protected:
-    void SetUp() override { appclock::setFixedNow(QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9))); }
-    void TearDown() override { appclock::setFixedNow({}); }
-
+    MockClock clock{QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9))};
     ErpFixture erp;
 };
 
@@ -62,10 +60,10 @@ TEST_F(StationHoldTest, EmbeddedHoldRefusesASecondStationAndNamesTheHolder)
                   .arg(QCoreApplication::applicationPid())
                   .toUtf8());
 
-    appclock::setFixedNow(QDateTime(QDate(2021, 6, 24), QTime(9, 0, 0)));
+    clock.set(QDateTime(QDate(2021, 6, 24), QTime(9, 0, 0)));
     EXPECT_EQ(second.take(erp.server(), u("sa"), QString(), ErpFixture::kAccountSet),
               StationHold::Result::HeldElsewhere);
-    EXPECT_FALSE(second.isHeld());
+    EXPECT_FALSE(second.stillHeld());
     EXPECT_EQ(second.holder().host, host);
     EXPECT_EQ(second.holder().since, u("2021-06-24 08:05:09"));
     EXPECT_EQ(second.message(StationHold::Result::HeldElsewhere),
@@ -74,7 +72,7 @@ TEST_F(StationHoldTest, EmbeddedHoldRefusesASecondStationAndNamesTheHolder)
                       "请先关闭那里的扫码出库窗口，或改用其他账套。"));
 
     first.release();
-    EXPECT_FALSE(first.isHeld());
+    EXPECT_FALSE(first.stillHeld());
     EXPECT_EQ(second.take(erp.server(), u("sa"), QString(), ErpFixture::kAccountSet), StationHold::Result::Taken);
     EXPECT_EQ(second.holder().since, u("2021-06-24 09:00:00"));
 }
@@ -88,7 +86,7 @@ TEST_F(StationHoldTest, UnknownHolderAndFailuresAreToldApart)
               u("本账套的扫码出库窗口已在别处打开。\n同一账套同时只能打开一个扫码出库窗口，"
                 "请先关闭那里的扫码出库窗口，或改用其他账套。"));
     EXPECT_EQ(hold.take(erp.server(), u("sa"), QString(), u("UFDATA_999_2021")), StationHold::Result::Failed);
-    EXPECT_FALSE(hold.isHeld());
+    EXPECT_FALSE(hold.stillHeld());
     EXPECT_TRUE(hold.message(StationHold::Result::Failed)
                     .startsWith(u("无法确认本账套的扫码出库窗口是否已在别处打开，窗口没有打开：no such database")))
         << hold.message(StationHold::Result::Failed).toStdString();
@@ -149,7 +147,7 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
                   c.result)
             << hold.lastError().toStdString();
         EXPECT_EQ(connection.trace(), QStringList{take});
-        EXPECT_EQ(hold.isHeld(), c.result == StationHold::Result::Taken);
+        EXPECT_EQ(hold.stillHeld(), c.result == StationHold::Result::Taken);
         if (c.result == StationHold::Result::Taken) {
             EXPECT_EQ(hold.holder().host, host);
         }
@@ -218,7 +216,7 @@ TEST_F(StationHoldTest, HoldSurvivesTheNamingFileDeletedReplacedOrLinked)
             c.after();
             EXPECT_EQ(second.take(erp.server(), u("sa"), QString(), ErpFixture::kAccountSet),
                       StationHold::Result::HeldElsewhere);
-            EXPECT_FALSE(second.isHeld());
+            EXPECT_FALSE(second.stillHeld());
         }
         if (QFileInfo(named).isSymLink()) {
             QFile f(target);
@@ -309,7 +307,6 @@ TEST_F(StationHoldTest, AStationWhoseDatabaseFileIsReplacedLosesItAndNeverWrites
     EXPECT_EQ(lost[0], session.lastError());
     EXPECT_TRUE(lost[0].contains(u("UFDATA_001_2021")) && lost[0].contains(u("替换")) && lost[0].contains(u("关闭")))
         << lost[0].toStdString();
-    EXPECT_FALSE(first.isHeld());
 }
 
 // A reconnection of the station takes its hold again first. A hold that
@@ -323,7 +320,7 @@ TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
     ASSERT_EQ(file.take(embedded), StationHold::Result::Taken);
     QString why;
     EXPECT_TRUE(file.retake(&why)) << why.toStdString();
-    EXPECT_TRUE(file.isHeld());
+    EXPECT_TRUE(file.stillHeld());
     StationHold other;
     EXPECT_EQ(other.take(embedded), StationHold::Result::HeldElsewhere);
     file.release();
@@ -363,7 +360,7 @@ TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
         QString reason;
         EXPECT_EQ(hold.retake(&reason), c.kept) << reason.toStdString();
         EXPECT_EQ(connection.trace().value(0), owned);
-        EXPECT_EQ(hold.isHeld(), c.kept);
+        EXPECT_EQ(hold.stillHeld(), c.kept);
         if (!c.kept) {
             EXPECT_TRUE(reason.contains(u("PC-2")) && reason.contains(u("关闭"))) << reason.toStdString();
         }

@@ -4,7 +4,6 @@
 // warehouse's bin is refused, and that a failure at any statement leaves
 // nothing of it behind.
 #include "bookings/VoucherWriter.h"
-#include "app/Clock.h"
 #include "app/OperationLog.h"
 #include "app/Prompts.h"
 #include "bookings/IdentityCounters.h"
@@ -12,13 +11,16 @@
 #include "erp/FailureCause.h"
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/PerStatementLookups.h"
 #include "tests/support/VoucherEvents.h"
 
 #include <QDir>
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -96,7 +98,7 @@ bool writePerLine(RecordSet& rs1, RecordSet& rs3, const VoucherHeader& header, c
     v.department = masterdata::departmentCode(rs3, v.handlerCode);
     if (!c.beginTransaction())
         return false;
-    const auto next = [&](const char* sql) { return masterdata::nextIdentifier(rs1, s(sql), QString()); };
+    const auto next = [&](const char* sql) { return perstatement::nextIdentifier(rs1, s(sql), QString()); };
     const std::optional<QString> id = next("select max(ID)+1 as ID from rdrecord11");
     if (!id)
         return false;
@@ -152,7 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        appclock::setFixedNow({});
+        clock.reset();
         DemoErpTest::TearDown();
     }
 
@@ -165,7 +167,7 @@ protected:
 
     VoucherWriter writer(const QDateTime& at = QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)))
     {
-        appclock::setFixedNow(at);
+        clock.emplace(at);
         return VoucherWriter(VoucherErp{connection, 账套号});
     }
 
@@ -196,6 +198,7 @@ protected:
     }
 
     QString 账套号 = s("001");
+    std::optional<MockClock> clock; // the moment of the voucher writer() made
 };
 
 // The exact texts, in order, for a three-line voucher whose second line has

@@ -4,6 +4,7 @@
 // stock check can go.
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
+#include "tests/support/PerStatementLookups.h"
 
 namespace {
 
@@ -93,13 +94,13 @@ TEST_F(DemoDataTest, MaterialsForEveryWayAScanCanGo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         masterdata::Inventory item;
-        ASSERT_TRUE(masterdata::findInventory(records, s(c.code), item));
+        ASSERT_TRUE(perstatement::findInventory(records, s(c.code), item));
         EXPECT_EQ(item.存货名称, s(c.name));
         EXPECT_EQ(item.单位, s(c.unit));
         EXPECT_EQ(item.货位编码, s(c.position));
         EXPECT_EQ(masterdata::stockOnHand(records, s("02|五金仓"), s(c.code)), s(c.stock));
         QVector<masterdata::Inventory> found;
-        ASSERT_TRUE(masterdata::searchInventory(records, s(c.code), found));
+        ASSERT_TRUE(perstatement::searchInventory(records, s(c.code), found));
         EXPECT_EQ(std::count_if(found.begin(), found.end(),
                                 [&](const masterdata::Inventory& i) { return i.存货编码 == s(c.code); }),
                   c.searched ? 1 : 0);

@@ -4,6 +4,7 @@
 #include "erp/ErpConnection.h"
 #include "erp/MasterData.h"
 #include "erp/RecordSet.h"
+#include "tests/support/PerStatementLookups.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QCoreApplication>
@@ -169,7 +170,7 @@ TEST_F(DemoErpGenerator, LargeAccountSetHasItsSizesAndIsTheSameEveryRun)
     ASSERT_TRUE(connection.open(ErpConnection::kEmbeddedPrefix + a.path(), QString(), QString(),
                                 QStringLiteral("UFDATA_001_2021")));
     masterdata::Inventory item;
-    ASSERT_TRUE(masterdata::findInventory(rs, QStringLiteral("L000001"), item));
+    ASSERT_TRUE(perstatement::findInventory(rs, QStringLiteral("L000001"), item));
     EXPECT_FALSE(item.货位编码.isEmpty());
     EXPECT_FALSE(item.单位.isEmpty());
     // Six batches at these sizes: 90 + 143 + 196 + 249 + 52 + 105.

@@ -9,6 +9,7 @@
 #include "tests/support/QStringPrinter.h"
 
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestDataDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +51,9 @@ TEST(ErpConnection, EmbeddedEngineOpensOnlyAnExistingAccountSet)
     EXPECT_FALSE(QFileInfo::exists(erp.file(u("UFDATA_999")))) << "no empty database made up";
 
     // A relative folder is taken from the data directory.
-    apppaths::setDataDirectory(QFileInfo(erp.folder()).absolutePath());
+    const TestDataDirectory data(QFileInfo(erp.folder()).absolutePath());
     EXPECT_TRUE(
         c.open(u("sqlite:") + QFileInfo(erp.folder()).fileName(), QString(), QString(), ErpFixture::kAccountSet));
-    apppaths::setDataDirectory(QString());
 }
 
 // Any file opens as an SQLite database; only its schema tells whether it is

@@ -2,6 +2,7 @@
 // search finds, and values that must neither break nor alter a query.
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
+#include "tests/support/PerStatementLookups.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,15 +50,15 @@ TEST_F(MasterDataTest, ScannedPersonDeviceAndItemAreFound)
     EXPECT_FALSE(device.found);
 
     Inventory item;
-    ASSERT_TRUE(masterdata::findInventory(records, QStringLiteral("QM-001"), item));
+    ASSERT_TRUE(perstatement::findInventory(records, QStringLiteral("QM-001"), item));
     EXPECT_EQ(item,
               (Inventory{QStringLiteral("QM-001"), QStringLiteral("扫码演示物料"), QStringLiteral("DEMO-1"),
                          QStringLiteral("个"), QStringLiteral("B01-1"), QStringLiteral("五金区01架1层")}));
     // An item with an end date is not found; one without a default position
     // has no position code either.
-    ASSERT_TRUE(masterdata::findInventory(records, QStringLiteral("OLD-6201"), item));
+    ASSERT_TRUE(perstatement::findInventory(records, QStringLiteral("OLD-6201"), item));
     EXPECT_EQ(item, Inventory{});
-    ASSERT_TRUE(masterdata::findInventory(records, QStringLiteral("XF-SAND"), item));
+    ASSERT_TRUE(perstatement::findInventory(records, QStringLiteral("XF-SAND"), item));
     EXPECT_EQ(item.存货名称, QStringLiteral("消防沙"));
     EXPECT_TRUE(item.货位编码.isEmpty());
 
@@ -105,7 +106,7 @@ TEST_F(MasterDataTest, ScanItemComesWithItsBinsWarehouseAndStock)
         EXPECT_EQ(found.货位仓库名称, QString::fromUtf8(c.binWarehouseName)) << c.code;
         EXPECT_EQ(found.现存量, QString::fromUtf8(c.stock)) << c.code << " " << c.warehouse;
         Inventory item;
-        ASSERT_TRUE(masterdata::findInventory(records, code, item));
+        ASSERT_TRUE(perstatement::findInventory(records, code, item));
         EXPECT_EQ(found.item, item) << c.code;
     }
     EXPECT_FALSE(records.hasResult());
@@ -150,7 +151,7 @@ TEST_F(MasterDataTest, DepartmentCodeOfAHandler)
 TEST_F(MasterDataTest, KeywordSearchListsEndDatedItemsToo)
 {
     QVector<Inventory> items;
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("轴承"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("轴承"), items));
     EXPECT_EQ(items.size(), 41); // 40 bearings and the end-dated old one
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const Inventory& i) {
         return i.存货编码 == QStringLiteral("OLD-6201") && i.货位编码 == QStringLiteral("B04-3");
@@ -163,10 +164,10 @@ TEST_F(MasterDataTest, KeywordSearchListsEndDatedItemsToo)
                              "isnull(存货名称,'') + isnull(规格型号 ,'') like '%轴承%'"));
 
     // Words in order across code, name and model (规格型号).
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("QM%演示%DEMO"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("QM%演示%DEMO"), items));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].存货编码, QStringLiteral("QM-001"));
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("DEMO%演示"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("DEMO%演示"), items));
     EXPECT_TRUE(items.isEmpty());
 }
 
@@ -174,13 +175,13 @@ TEST_F(MasterDataTest, QuotesAndSqlInScannedCodesAndKeywordsAlterNothing)
 {
     // Items whose own texts hold a quote, a bracket or a percent sign.
     QVector<Inventory> items;
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("3' 液压"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("3' 液压"), items));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].规格型号, QStringLiteral("3/8\" 3'长"));
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("[备件]"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("[备件]"), items));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].存货编码, QStringLiteral("TB-HTD450"));
-    ASSERT_TRUE(masterdata::searchInventory(records, QStringLiteral("酒精 75%"), items));
+    ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("酒精 75%"), items));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].存货编码, QStringLiteral("JJ-75"));
 
@@ -200,11 +201,11 @@ TEST_F(MasterDataTest, QuotesAndSqlInScannedCodesAndKeywordsAlterNothing)
         EXPECT_TRUE(masterdata::findDevice(records, value, device)) << text;
         EXPECT_FALSE(device.found) << text;
         Inventory item;
-        EXPECT_TRUE(masterdata::findInventory(records, value, item)) << text;
+        EXPECT_TRUE(perstatement::findInventory(records, value, item)) << text;
         EXPECT_EQ(item, Inventory{}) << text;
         EXPECT_EQ(masterdata::stockOnHand(records, value, value), QStringLiteral("0")) << text;
         EXPECT_EQ(masterdata::departmentCode(records, value), QString()) << text;
-        EXPECT_TRUE(masterdata::searchInventory(records, value, items)) << text;
+        EXPECT_TRUE(perstatement::searchInventory(records, value, items)) << text;
     }
     EXPECT_EQ(connection.trace()[0],
               QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,"
@@ -220,16 +221,16 @@ TEST_F(MasterDataTest, NextIdentifierStartsAnEmptyTableAtTheFirstErpIdentifier)
 {
     const QString query = QStringLiteral("select max(ID)+1 as ID from rdrecord11");
     const QString failure = QStringLiteral("取材料出库单主表ID失败  ");
-    EXPECT_EQ(masterdata::nextIdentifier(records, query, failure), QStringLiteral("1000000061"));
-    EXPECT_EQ(masterdata::nextIdentifier(records, QStringLiteral("select max(AutoID)+1 as ID from InvPosition"),
-                                         QStringLiteral("取货位存量表autoID失败  ")),
+    EXPECT_EQ(perstatement::nextIdentifier(records, query, failure), QStringLiteral("1000000061"));
+    EXPECT_EQ(perstatement::nextIdentifier(records, QStringLiteral("select max(AutoID)+1 as ID from InvPosition"),
+                                           QStringLiteral("取货位存量表autoID失败  ")),
               QStringLiteral("97"));
 
     ASSERT_TRUE(exec(QStringLiteral("delete from rdrecord11")));
-    EXPECT_EQ(masterdata::nextIdentifier(records, query, failure), QStringLiteral("1000000001"));
+    EXPECT_EQ(perstatement::nextIdentifier(records, query, failure), QStringLiteral("1000000001"));
 
     const QString broken = QStringLiteral("select max(ID)+1 as ID from rdrecord99");
-    EXPECT_EQ(masterdata::nextIdentifier(records, broken, failure), std::nullopt);
+    EXPECT_EQ(perstatement::nextIdentifier(records, broken, failure), std::nullopt);
     EXPECT_EQ(logEntries(), QStringList{failure + broken});
     EXPECT_FALSE(records.hasResult());
 }
@@ -245,8 +246,8 @@ TEST_F(MasterDataTest, SearchWithStockFindsWhatTheSearchAndItsStockStatementFind
             const QString header = QString::fromUtf8(warehouse);
             QVector<Inventory> items, itemsOnce;
             QHash<QString, QString> stock, stockOnce;
-            ASSERT_TRUE(masterdata::searchInventory(records, pattern, items));
-            ASSERT_TRUE(masterdata::stockOnHandOfSearch(records, header, pattern, stock));
+            ASSERT_TRUE(perstatement::searchInventory(records, pattern, items));
+            ASSERT_TRUE(perstatement::stockOnHandOfSearch(records, header, pattern, stock));
             ASSERT_TRUE(masterdata::searchInventoryWithStock(records, header, pattern, itemsOnce, stockOnce));
             EXPECT_EQ(itemsOnce, items) << keyword << " " << warehouse;
             EXPECT_EQ(stockOnce, stock) << keyword << " " << warehouse;

@@ -11,48 +11,45 @@ TEST(SqlText, QuotedDoublesSingleQuotesAndLeavesEverythingElse)
     EXPECT_EQ(sqltext::quoted(QString()), QString());
 }
 
-TEST(SqlText, OnlyPlainNumbersMayStandBare)
+TEST(SqlText, OnlyPlainNumbersAreTakenApart)
 {
     for (const char* good : {"1", "0", "12.5", "-3", "+4", ".5", "5.", "1e3", "2.5E-2", " 7 "})
-        EXPECT_TRUE(sqltext::isNumber(QString::fromUtf8(good))) << good;
+        EXPECT_TRUE(sqltext::numberParts(QString::fromUtf8(good))) << good;
     for (const char* bad : {"", " ", "abc", "1,5", "1;drop table ckmx", "1--", "1 2", "--1", "1e", "0x10", "1'", "１",
                             "NaN", "inf", "1)", "(1", ".", "-", "e5"})
-        EXPECT_FALSE(sqltext::isNumber(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(sqltext::numberParts(QString::fromUtf8(bad))) << bad;
 }
 
-// A quantity: a finite number with at most 16 digits before the point (what
-// the staging table's decimal(18,2) holds) and at least 0.01.
-TEST(SqlText, QuantitiesFitTheQuantityColumnsAndAreAboveZero)
+// Where the point stands once the exponent is applied, exactly, however
+// large or small the number: the readers of stock figures and quantities
+// count digits from here, never through a double.
+TEST(SqlText, NumberPartsPlaceThePointAfterTheExponent)
 {
     const struct {
         const char* text;
-        bool number;
-        bool quantity;
+        bool negative;
+        const char* digits;
+        qint64 point;
     } cases[] = {
-        {"1", true, true},
-        {"0.01", true, true},
-        {"9999999999999999.99", true, true}, // 16 digits before the point
-        {"0000000000000000000000012", true, true}, // leading zeros do not count
-        {"1.5e15", true, true},
-        {"0.009", true, false}, // staged as 0.00
-        {"1e-400", true, false},
-        {"10000000000000000", false, false}, // 17 digits
-        {"99999999999999999999", false, false},
-        {"123456789012345678.456", false, false},
-        {"1e16", false, false},
-        {"1e309", false, false}, // infinity as a double
-        {"-1e309", false, false},
-        {"1e99999999999999999999", false, false},
-        {"0", true, false},
-        {"0.000", true, false},
-        {"0e999", true, false},
-        {"-1", true, false},
-        {"-0.5", true, false},
-        {"abc", false, false},
+        {"12.5e1", false, "125", 3},
+        {"9999999999999999.99", false, "999999999999999999", 16},
+        {"0000000000000000000000012", false, "0000000000000000000000012", 25}, // leading zeros stay digits
+        {"1.5e15", false, "15", 16},
+        {"0.009", false, "0009", 1},
+        {"1e-400", false, "1", -399},
+        {"-1e309", true, "1", 310},
+        {"1e99999999999999999999", false, "1", 1000001}, // the exponent is clamped
+        {"-1e-99999999999999999999", true, "1", -999999},
+        {"0e999", false, "0", 1000},
+        {" -0.5 ", true, "05", 1},
+        {"+.5", false, "5", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sqltext::isNumber(QString::fromUtf8(c.text)), c.number) << c.text;
-        EXPECT_EQ(sqltext::isQuantity(QString::fromUtf8(c.text)), c.quantity) << c.text;
+        const std::optional<sqltext::NumberParts> parts = sqltext::numberParts(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parts) << c.text;
+        EXPECT_EQ(parts->negative, c.negative) << c.text;
+        EXPECT_EQ(parts->digits, QString::fromUtf8(c.digits)) << c.text;
+        EXPECT_EQ(parts->point, c.point) << c.text;
     }
 }
 

@@ -6,7 +6,8 @@
 #include "app/AppPaths.h"
 #include "erp/ErpSession.h"
 #include "erp_ui/SessionConnect.h"
-#include "ui/MessageBox.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDataDirectory.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,12 +20,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    apppaths::setDataDirectory(QString::fromLocal8Bit(argv[1]));
-    msgbox::setInterceptor([](const msgbox::Message& m) {
+    const TestDataDirectory data(QString::fromLocal8Bit(argv[1]));
+    MessageRecorder boxes;
+    boxes.onMessage = [](const msgbox::Message& m) {
         std::printf("message: %s\n", m.text.toUtf8().constData());
         std::fflush(stdout);
-        return true;
-    });
+    };
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, &app, [] {

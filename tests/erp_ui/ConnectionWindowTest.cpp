@@ -11,9 +11,11 @@
 #include "erp/ErpSession.h"
 #include "erp_ui/SessionConnect.h"
 #include "tests/support/ErpFixture.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/SilentServer.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
-#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,10 +47,10 @@ template <typename T> T* child(QWidget* window, const char* name)
 
 void storeSettings(const QString& server, const QString& login, const QString& password, const QString& accountSet)
 {
-    settings::writeKey(kSection, QStringLiteral("服务器"), server);
-    settings::writeKey(kSection, QStringLiteral("用户名"), login);
-    settings::writeKey(kSection, QStringLiteral("密码"), 加密密码(password));
-    settings::writeKey(kSection, QStringLiteral("账套"), accountSet);
+    testsettings::writeKey(kSection, QStringLiteral("服务器"), server);
+    testsettings::writeKey(kSection, QStringLiteral("用户名"), login);
+    testsettings::writeKey(kSection, QStringLiteral("密码"), 加密密码(password));
+    testsettings::writeKey(kSection, QStringLiteral("账套"), accountSet);
 }
 
 // Runs action on the modal connection window once it is shown.
@@ -88,7 +90,8 @@ class ConnectionWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_data;
-    QList<msgbox::Message> m_messages;
+    TestDataDirectory m_dataDirectory{m_data.path()};
+    MessageRecorder m_boxes; // answers Yes to every question
 
     static QByteArray iniBytes()
     {
@@ -99,7 +102,7 @@ class ConnectionWindowTest : public QObject {
     QStringList texts() const
     {
         QStringList out;
-        for (const auto& m : m_messages)
+        for (const auto& m : m_boxes.messages)
             out << m.text;
         return out;
     }
@@ -108,13 +111,8 @@ private slots:
     void init()
     {
         QFile::remove(m_data.filePath(QStringLiteral("set.ini")));
-        apppaths::setDataDirectory(m_data.path());
         ConnectionSetup::测试通过() = false;
-        m_messages.clear();
-        msgbox::setInterceptor([this](const msgbox::Message& m) {
-            m_messages << m;
-            return true;
-        });
+        m_boxes.messages.clear();
     }
 
     void controlsStandWhereTheyBelong()
@@ -192,19 +190,20 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             items << list->itemText(i);
         QCOMPARE(items, (QStringList{QStringLiteral("UFDATA"), QStringLiteral("UFDATA_001_2021")}));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_boxes.messages.isEmpty());
 
         // An unreachable server: the message, and the list keeps its items.
         child<QLineEdit>(&w, "编辑框_服务器")->setText(kDeadServer);
         list->showPopup();
         list->hidePopup();
         // With the driver's reason, also in the log.
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.startsWith(
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QVERIFY2(m_boxes.messages.first().text.startsWith(
                      QStringLiteral("获取账套失败，请检查数据库连接配制\n找不到服务器【127.0.0.1,1】")),
-                 qPrintable(m_messages.first().text));
-        QVERIFY2(!m_messages.first().text.contains(QStringLiteral("FreeTDS")), qPrintable(m_messages.first().text));
-        QCOMPARE(m_messages.first().icon, msgbox::Icon::None);
+                 qPrintable(m_boxes.messages.first().text));
+        QVERIFY2(!m_boxes.messages.first().text.contains(QStringLiteral("FreeTDS")),
+                 qPrintable(m_boxes.messages.first().text));
+        QCOMPARE(m_boxes.messages.first().icon, msgbox::Icon::None);
         QCOMPARE(list->count(), 2);
 
         // A chosen account set the server still has stays chosen.
@@ -235,7 +234,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("测试连接成功！")});
         // A missing server is named before any driver is asked.
-        m_messages.clear();
+        m_boxes.messages.clear();
         child<QLineEdit>(&w, "编辑框_服务器")->clear();
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("信息不完整请重新录入：请填写“服务器”")});
@@ -256,14 +255,14 @@ private slots:
         clock.start();
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QVERIFY2(clock.elapsed() < 10000, "an unreachable server must not freeze the window");
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.startsWith(
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QVERIFY2(m_boxes.messages.first().text.startsWith(
                      QStringLiteral("测试连接操失败！请检查相关配制\n找不到服务器【127.0.0.1,1】")),
-                 qPrintable(m_messages.first().text));
+                 qPrintable(m_boxes.messages.first().text));
         QVERIFY(!ConnectionSetup::测试通过());
         QVERIFY(child<QGroupBox>(&w, "分组框1")->isEnabled());
 
-        m_messages.clear();
+        m_boxes.messages.clear();
         child<QLineEdit>(&w, "编辑框_服务器")->setText(QStringLiteral(" ") + erp.server() + QStringLiteral("\u3000"));
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("测试连接成功！")});
@@ -274,13 +273,13 @@ private slots:
 
         // A field changed after the test: Apply names it and asks for a new
         // test; the new test passes and Apply stores.
-        m_messages.clear();
+        m_boxes.messages.clear();
         child<QLineEdit>(&w, "编辑框_用户名")->setText(QStringLiteral("sb"));
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("“用户名”在测试之后改过了，请再点“测试”测试连接")});
         QVERIFY(!settings::fileExists()
                 || settings::readKey(kSection, QStringLiteral("用户名")) == QStringLiteral("sa"));
-        m_messages.clear();
+        m_boxes.messages.clear();
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), (QStringList{QStringLiteral("测试连接成功！"), QStringLiteral("配制完成！")}));
@@ -376,8 +375,8 @@ private slots:
         auto* list = child<QComboBox>(&w, "组合框_账套列表");
         list->showPopup();
         list->hidePopup();
-        QCOMPARE(m_messages.size(), 1);
-        const QString text = m_messages.first().text;
+        QCOMPARE(m_boxes.messages.size(), 1);
+        const QString text = m_boxes.messages.first().text;
         QVERIFY2(text.startsWith(QStringLiteral(
                      "获取账套失败，请检查数据库连接配制\n本机没有登记名为“SQL Server”的 ODBC 驱动程序。")),
                  qPrintable(text));
@@ -426,7 +425,7 @@ private slots:
         child<QLineEdit>(&w, "编辑框_密码")->setText(password);
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{message});
-        QCOMPARE(m_messages.first().icon, msgbox::Icon::Question);
+        QCOMPARE(m_boxes.messages.first().icon, msgbox::Icon::Question);
         QVERIFY(!settings::fileExists());
         QCOMPARE(w.result(), 0);
     }
@@ -465,7 +464,7 @@ private slots:
 
         // The passed test lives for the process: the window opened again
         // applies without a new test and keeps the stored account set.
-        m_messages.clear();
+        m_boxes.messages.clear();
         ConnectionWindow again;
         QTest::mouseClick(child<QPushButton>(&again, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{QStringLiteral("配制完成！")});
@@ -505,12 +504,12 @@ private slots:
 
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{refusal});
-        QCOMPARE(m_messages.first().icon, msgbox::Icon::Error);
+        QCOMPARE(m_boxes.messages.first().icon, msgbox::Icon::Error);
         QVERIFY(!ConnectionSetup::测试通过());
         QVERIFY(child<QPushButton>(&w, "按钮_测试")->isEnabled());
 
         // A test that passed earlier in this run does not let them through.
-        m_messages.clear();
+        m_boxes.messages.clear();
         ConnectionSetup::测试通过() = true;
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{refusal});
@@ -532,14 +531,14 @@ private slots:
         list->hidePopup();
         list->setCurrentIndex(0);
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
-        m_messages.clear();
+        m_boxes.messages.clear();
         QVERIFY(QDir().mkpath(apppaths::settingsFile())); // there, but no file to read
         QTest::mouseClick(child<QPushButton>(&w, "按钮_应用"), Qt::LeftButton);
         QDir(apppaths::settingsFile()).removeRecursively();
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.startsWith(QStringLiteral("无法读取设置文件")),
-                 qPrintable(m_messages.first().text));
-        QCOMPARE(m_messages.first().icon, msgbox::Icon::Error);
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QVERIFY2(m_boxes.messages.first().text.startsWith(QStringLiteral("无法读取设置文件")),
+                 qPrintable(m_boxes.messages.first().text));
+        QCOMPARE(m_boxes.messages.first().icon, msgbox::Icon::Error);
         QCOMPARE(w.result(), 0);
     }
 
@@ -579,10 +578,10 @@ private slots:
         QVERIFY(session.isOpen());
         QCOMPARE(windows, 2);
         const QString failed = QStringLiteral("连接U8账套失败，请重新配制数据库连接信息\n找不到服务器【127.0.0.1,1】");
-        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_boxes.messages.size(), 2);
         for (const QString& text : texts())
             QVERIFY2(text.startsWith(failed) && text.size() > failed.size() + 5, qPrintable(text));
-        QCOMPARE(m_messages.first().icon, msgbox::Icon::Error);
+        QCOMPARE(m_boxes.messages.first().icon, msgbox::Icon::Error);
         QCOMPARE(session.账套号, QStringLiteral("001"));
 
         // The session's record sets run on the connection, also one handed
@@ -632,8 +631,8 @@ private slots:
             for (const QString& name : QDir(folder).entryList(QDir::Files))
                 QVERIFY2(!name.contains(QStringLiteral("DRIVER=")), qPrintable(folder + u'/' + name));
         QVERIFY(windowOpened);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.contains(named), qPrintable(m_messages.first().text));
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QVERIFY2(m_boxes.messages.first().text.contains(named), qPrintable(m_boxes.messages.first().text));
     }
 
     // In a process of its own: the real ending of the program.
@@ -666,17 +665,17 @@ private slots:
         ConnectionWindow w;
         w.show();
         child<QPushButton>(&w, "按钮_检查")->click();
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].caption, QStringLiteral("上线检查"));
-        QCOMPARE(m_messages[0].icon, msgbox::Icon::Information);
-        QVERIFY2(m_messages[0].text.endsWith(QStringLiteral("可以上线。")), qPrintable(m_messages[0].text));
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QCOMPARE(m_boxes.messages[0].caption, QStringLiteral("上线检查"));
+        QCOMPARE(m_boxes.messages[0].icon, msgbox::Icon::Information);
+        QVERIFY2(m_boxes.messages[0].text.endsWith(QStringLiteral("可以上线。")), qPrintable(m_boxes.messages[0].text));
 
         child<QLineEdit>(&w, "编辑框_服务器")->setText(notAnAccountSet.server());
         child<QPushButton>(&w, "按钮_检查")->click();
-        QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages[1].icon, msgbox::Icon::Error);
-        QVERIFY2(m_messages[1].text.startsWith(QStringLiteral("✘ 表 person（人员档案）不存在 —— ")),
-                 qPrintable(m_messages[1].text));
+        QCOMPARE(m_boxes.messages.size(), 2);
+        QCOMPARE(m_boxes.messages[1].icon, msgbox::Icon::Error);
+        QVERIFY2(m_boxes.messages[1].text.startsWith(QStringLiteral("✘ 表 person（人员档案）不存在 —— ")),
+                 qPrintable(m_boxes.messages[1].text));
     }
 };
 

@@ -35,6 +35,15 @@ const QString kDymo = QStringLiteral("drv:///sample.drv/dymo.ppd");
 // The clerk's own printer, the system default: it must never get a label.
 const QString kBystander = QStringLiteral("Office");
 
+// The codes of every label the run names as not printed.
+QStringList failedCodes(const LabelPrinter::Outcome& outcome)
+{
+    QStringList codes;
+    for (const LabelPrinter::Failure& f : outcome.failures)
+        codes << f.codes;
+    return codes;
+}
+
 LabelSettings label50x30()
 {
     return labelBoxes(50, 30, 22);
@@ -200,9 +209,9 @@ private slots:
         }
         const qsizetype before = m_cups.device(u"Zpl203"_s)->jobs().size();
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("按钮_打印")), Qt::LeftButton);
-        QCOMPARE(env.messages.size(), 1);
-        QVERIFY2(env.messages[0].text.startsWith(QStringLiteral("已发送 3 张标签到打印机，")),
-                 qPrintable(env.messages[0].text));
+        QCOMPARE(env.boxes.messages.size(), 1);
+        QVERIFY2(env.boxes.messages[0].text.startsWith(QStringLiteral("已发送 3 张标签到打印机，")),
+                 qPrintable(env.boxes.messages[0].text));
 
         FifoDevice* device = m_cups.device(u"Zpl203"_s);
         QTRY_VERIFY2_WITH_TIMEOUT(device->jobs().size() >= before + 3, m_cups.errorLog().constData(), 60000);
@@ -327,7 +336,7 @@ private:
                                              FifoDevice* device)
     {
         QCOMPARE(outcome.status, LabelPrinter::Status::Done);
-        QCOMPARE(outcome.sent + outcome.failedCodes().size(), jobs.size());
+        QCOMPARE(outcome.sent + failedCodes(outcome).size(), jobs.size());
         QTest::qWait(1000); // whatever the printer got has arrived
         QVERIFY2(
             outcome.sent <= device->jobs().size(),
@@ -340,7 +349,7 @@ private:
                          || f.problem == LabelQueue::Problem::Aborted, // cancelled by the deletion, and read so
                      qPrintable(message));
         for (int i = 4; i < jobs.size(); ++i)
-            QVERIFY(outcome.failedCodes().contains(jobs[i].code));
+            QVERIFY(failedCodes(outcome).contains(jobs[i].code));
         if (outcome.sent == 0)
             QVERIFY(!message.contains(QStringLiteral("其余")));
     }

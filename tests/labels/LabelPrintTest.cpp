@@ -8,6 +8,7 @@
 #include "labels/PersonLabelWindow.h"
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,9 +157,9 @@ private slots:
     {
         DemoErp erp;
         QVERIFY(erp.isReady());
-        settings::writeKey(QStringLiteral("人员打印机配制"), QStringLiteral("打印机"), QStringLiteral("Label"));
+        testsettings::writeKey(QStringLiteral("人员打印机配制"), QStringLiteral("打印机"), QStringLiteral("Label"));
         PersonLabelWindow w(erp.session);
-        w.labelPrinter().setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         // Typed but not saved: printing takes the boxes as they are.
         setBox(&w, "编辑框_纸张长", u"60"_s);
         setBox(&w, "编辑框_纸张宽", u"40"_s);
@@ -172,8 +173,8 @@ private slots:
         w.setTicked(2, true);
         w.setTicked(5, true);
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("按钮_打印")), Qt::LeftButton);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("已发送 2 张标签到打印机，请等待打印结束！！"));
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("已发送 2 张标签到打印机，请等待打印结束！！"));
 
         const auto* grid = w.findChild<QTableWidget*>(QStringLiteral("高级表格_人员"));
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files).size(), 2);
@@ -242,7 +243,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         LabelPrinter printer(LabelKind::device());
-        printer.setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         const LabelSettings settings = boxes(paperW, paperH, u"20"_s, u"20"_s);
         const auto outcome = printer.print(QStringLiteral("P"), settings, {{u"A-01"_s, name}});
         QCOMPARE(outcome.sent, 1);
@@ -321,7 +322,7 @@ private slots:
         QFETCH(LabelSettings, settings);
         QFETCH(QString, error);
         LabelPrinter printer(LabelKind::person());
-        printer.setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         const auto outcome = printer.print(QStringLiteral("P"), settings, {{u"10001"_s, u"张三"_s}});
         QCOMPARE(outcome.status, LabelPrinter::Status::BadSizes);
         QVERIFY2(outcome.error.startsWith(error), qPrintable(outcome.error));
@@ -349,7 +350,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, failure);
         LabelPrinter printer(LabelKind::person());
-        printer.setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         const auto outcome = printer.print(QStringLiteral("P"), settings, {{u"10001"_s, name}});
         QCOMPARE(outcome.status, LabelPrinter::Status::Done);
         if (!failure.isEmpty()) {

@@ -139,14 +139,28 @@ private:
 
 } // namespace
 
-LabelPrinter::Target pdfFiles(const QString& folder, int dpi, std::function<QString(int job)> fileFor)
+PdfFilePrinters::PdfFilePrinters(const QString& folder, int dpi, std::function<QString(int job)> fileFor)
+    : m_dpi(dpi)
+    , m_fileFor(std::move(fileFor))
+    , m_previous(setInstance(this))
 {
-    if (!fileFor)
-        fileFor = [folder](int job) { return QDir(folder).filePath(QStringLiteral("label-%1.pdf").arg(job + 1)); };
-    return {
-        [](const QString& printer) { return !printer.isEmpty(); },
-        [dpi, fileFor](const QString&) { return std::make_unique<PdfFolderQueue>(dpi, fileFor); },
-    };
+    if (!m_fileFor)
+        m_fileFor = [folder](int job) { return QDir(folder).filePath(QStringLiteral("label-%1.pdf").arg(job + 1)); };
+}
+
+PdfFilePrinters::~PdfFilePrinters()
+{
+    setInstance(m_previous);
+}
+
+bool PdfFilePrinters::isInstalled(const QString& printer) const
+{
+    return !printer.isEmpty();
+}
+
+std::unique_ptr<LabelQueue> PdfFilePrinters::open(const QString&) const
+{
+    return std::make_unique<PdfFolderQueue>(m_dpi, m_fileFor);
 }
 
 QString run(const QString& program, const QStringList& arguments)

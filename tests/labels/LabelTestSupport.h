@@ -4,6 +4,7 @@
 // PDF files, and the poppler tools that look at those files.
 #include "erp/ErpSession.h"
 #include "labels/LabelPrinter.h"
+#include "labels/LabelPrinters.h"
 
 #include <QImage>
 #include <QRectF>
@@ -46,11 +47,23 @@ void setBox(QWidget* window, const char* box, const QString& text);
 // The texts of the QR codes zbar finds in an image.
 QStringList decode(const QImage& image);
 
-// Sends each job to <folder>/label-<n>.pdf, n counting from 1, as a
-// printer of dpi dots per inch would get it; any printer name but "" counts
-// as installed. fileFor, when given, names the file of the job-th label
-// (0-based) instead.
-LabelPrinter::Target pdfFiles(const QString& folder, int dpi = 203, std::function<QString(int job)> fileFor = {});
+// While it exists, every label goes to <folder>/label-<n>.pdf, n counting
+// from 1 in each run, as a printer of dpi dots per inch would get it; any
+// printer name but "" counts as installed. fileFor, when given, names the
+// file of the job-th label (0-based) instead.
+class PdfFilePrinters : public LabelPrinters {
+public:
+    explicit PdfFilePrinters(const QString& folder, int dpi = 203, std::function<QString(int job)> fileFor = {});
+    ~PdfFilePrinters() override;
+
+    bool isInstalled(const QString& printer) const override;
+    std::unique_ptr<LabelQueue> open(const QString& printer) const override;
+
+private:
+    int m_dpi;
+    std::function<QString(int job)> m_fileFor;
+    const LabelPrinters* m_previous;
+};
 
 // Runs a program and returns its standard output; "" when it fails.
 QString run(const QString& program, const QStringList& arguments);

@@ -10,6 +10,7 @@
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/Arrangement.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -321,8 +322,8 @@ private slots:
         const QStringList values = {u"60"_s, u"40"_s, u"20"_s, u"30"_s, u"标签 打印机"_s,
                                     u"1"_s,  u"2"_s,  u"3"_s,  u"4"_s};
         for (int i = 0; i < kKeys.size(); ++i) {
-            settings::writeKey(section, kKeys[i], values[i]);
-            settings::writeKey(other, kKeys[i], QStringLiteral("9"));
+            testsettings::writeKey(section, kKeys[i], values[i]);
+            testsettings::writeKey(other, kKeys[i], QStringLiteral("9"));
         }
         auto w = open(person, m_erp->session);
         const QStringList boxes = {
@@ -386,9 +387,9 @@ private slots:
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), typed);
         click(w.get(), button);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, says);
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, says);
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QVERIFY(!QFile::exists(m_env->filePath(u"set.ini"_s)));
     }
 
@@ -427,14 +428,14 @@ private slots:
         }
         if (keys.contains(QStringLiteral("边距下"))) // written, as the empty text typed
             QVERIFY(QFile(m_env->filePath(u"set.ini"_s)).open(QIODevice::ReadOnly));
-        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->boxes.messages.isEmpty());
     }
 
     void printerSaveWithNothingSelectedStoresEmptyAndPrintingAsksForAPrinter()
     {
-        settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("Label"));
+        testsettings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("Label"));
         auto w = open(true, m_erp->session);
-        w->labelPrinter().setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         click(w.get(), QStringLiteral("按钮_默认打印机"));
@@ -442,17 +443,17 @@ private slots:
         click(w.get(), QStringLiteral("按钮_读取U8"));
         click(w.get(), QStringLiteral("按钮_全选"));
         click(w.get(), QStringLiteral("按钮_打印"));
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("请先设置打印机！！"));
-        QCOMPARE(m_env->messages[0].caption, QStringLiteral("错误提示"));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("请先设置打印机！！"));
+        QCOMPARE(m_env->boxes.messages[0].caption, QStringLiteral("错误提示"));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), QStringLiteral("组合框_打印机")));
         QVERIFY(QDir(m_out->path()).isEmpty());
     }
 
     void printerNameTheSettingsFileCannotHoldIsRefused()
     {
-        settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("Label"));
+        testsettings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("Label"));
         QFile ini(m_env->filePath(u"set.ini"_s));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray before = ini.readAll();
@@ -463,9 +464,10 @@ private slots:
         list->addItem(QStringLiteral("라벨 프린터"));
         list->setCurrentIndex(list->count() - 1);
         click(w.get(), QStringLiteral("按钮_默认打印机"));
-        QCOMPARE(m_env->messages.size(), 1);
-        QVERIFY2(m_env->messages[0].text.contains(QStringLiteral("打印机")), qPrintable(m_env->messages[0].text));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QVERIFY2(m_env->boxes.messages[0].text.contains(QStringLiteral("打印机")),
+                 qPrintable(m_env->boxes.messages[0].text));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), before);
         QCOMPARE(settings::readKey(kPersonSection, QStringLiteral("打印机")), QStringLiteral("Label"));
@@ -474,14 +476,14 @@ private slots:
     void printerThatIsNotInstalledStopsPrinting()
     {
         // Stored name with Chinese and blanks; the system has no such printer.
-        settings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("仓库 标签 打印机 2"));
+        testsettings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("仓库 标签 打印机 2"));
         auto w = open(false, m_erp->session);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(1, true);
         click(w.get(), QStringLiteral("按钮_打印"));
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("请先设置打印机！！"));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("请先设置打印机！！"));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
     }
 
     void readFillsPeopleInQueryOrder()
@@ -511,7 +513,7 @@ private slots:
         QCOMPARE(decodedCell(w.get(), w->dataRowCount()), QStringList{u"R"_s + expected.last()});
         QCOMPARE(grid(w.get())->rowHeight(0), 60);
         QCOMPARE(grid(w.get())->item(0, 0)->checkState(), Qt::Unchecked);
-        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->boxes.messages.isEmpty());
     }
 
     void readListsEveryDeviceWithACode()
@@ -562,7 +564,7 @@ private slots:
         click(w.get(), QStringLiteral("按钮_读取U8"));
         QCOMPARE(column(w.get(), 1), before);
         QVERIFY(w->isTicked(2));
-        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->boxes.messages.isEmpty());
     }
 
     void selectAllAndNone()
@@ -623,9 +625,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             setBox(w.get(), boxes[i], values[i]);
         click(w.get(), button);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, says);
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, says);
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QVERIFY(!QFile::exists(m_env->filePath(u"set.ini"_s)));
     }
 
@@ -642,30 +644,30 @@ private slots:
     {
         QFETCH(bool, person);
         QFETCH(QString, button);
-        settings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
+        testsettings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
         auto w = open(person, m_erp->session);
-        w->labelPrinter().setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         click(w.get(), QStringLiteral("按钮_读取U8"));
         click(w.get(), button);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("请先勾选要打印的标签"));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("请先勾选要打印的标签"));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QVERIFY(QDir(m_out->path()).isEmpty());
     }
 
     void badStoredSizeIsNamedWhenPrinting()
     {
-        settings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
-        settings::writeKey(kDeviceSection, QStringLiteral("纸张长"), QStringLiteral("99999"));
-        settings::writeKey(kDeviceSection, QStringLiteral("纸张宽"), QStringLiteral("30"));
+        testsettings::writeKey(kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
+        testsettings::writeKey(kDeviceSection, QStringLiteral("纸张长"), QStringLiteral("99999"));
+        testsettings::writeKey(kDeviceSection, QStringLiteral("纸张宽"), QStringLiteral("30"));
         auto w = open(false, m_erp->session);
-        w->labelPrinter().setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(1, true);
         click(w.get(), QStringLiteral("按钮_打印"));
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
         QCOMPARE(
-            m_env->messages[0].text,
+            m_env->boxes.messages[0].text,
             QStringLiteral(
                 "纸张长宽的“宽:”框中的“99999”无效：应为 1 到 500 之间的整毫米数。未打印任何标签，请改正后再打印。"));
         QVERIFY(QDir(m_out->path()).isEmpty());
@@ -673,19 +675,19 @@ private slots:
 
     void labelsThatCannotBeSentAreNamed()
     {
-        settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
+        testsettings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
         auto w = open(true, m_erp->session);
         fillSizes(w.get());
         // Jobs 2 and 3 go where no file can be made.
-        w->labelPrinter().setTarget(pdfFiles(m_out->path(), 203, [this](int job) {
+        const PdfFilePrinters printers(m_out->path(), 203, [this](int job) {
             return m_out->filePath(job > 0 ? QStringLiteral("missing/label.pdf") : QStringLiteral("label-1.pdf"));
-        }));
+        });
         click(w.get(), QStringLiteral("按钮_读取U8"));
         for (int row : {1, 2, 4})
             w->setTicked(row, true);
         click(w.get(), QStringLiteral("按钮_打印"));
-        QCOMPARE(m_env->messages.size(), 1);
-        const msgbox::Message& m = m_env->messages[0];
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        const msgbox::Message& m = m_env->boxes.messages[0];
         QCOMPARE(m.icon, msgbox::Icon::Error);
         const QStringList codes = column(w.get(), 1);
         QCOMPARE(m.text,
@@ -697,13 +699,13 @@ private slots:
 
     void cancellingALongRunNamesTheLabelsNotSent()
     {
-        settings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
+        testsettings::writeKey(kPersonSection, QStringLiteral("打印机"), QStringLiteral("P"));
         QVERIFY(datadirectories::prepareAndOpenLog());
         auto w = open(true, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fillSizes(w.get());
-        w->labelPrinter().setTarget(pdfFiles(m_out->path()));
+        const PdfFilePrinters printers(m_out->path());
         click(w.get(), QStringLiteral("按钮_读取U8"));
         click(w.get(), QStringLiteral("按钮_全选"));
         const int total = w->dataRowCount();
@@ -723,13 +725,13 @@ private slots:
         click(w.get(), QStringLiteral("按钮_打印"));
         clerk.stop();
         QVERIFY(pressed);
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
         const int sent = int(QDir(m_out->path()).entryList(QDir::Files).size());
         QVERIFY(sent >= 3 && sent < total);
         const QStringList notSent = column(w.get(), 1).mid(sent);
         // The message names the first ten; the log has every one.
         QVERIFY(notSent.size() > 10);
-        QCOMPARE(m_env->messages[0].text,
+        QCOMPARE(m_env->boxes.messages[0].text,
                  QStringLiteral("打印已取消，%1 张标签未打印：%2 等\r\n全部未打印的编号及原因已写入操作日志。\r\n"
                                 "其余 %3 张已发送到打印机，请等待打印结束！！")
                      .arg(notSent.size())
@@ -748,12 +750,12 @@ private slots:
     void previewShowsTheFirstTickedLabelAsItPrints()
     {
         QFETCH(bool, person);
-        settings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
+        testsettings::writeKey(person ? kPersonSection : kDeviceSection, QStringLiteral("打印机"), QStringLiteral("P"));
         auto w = open(person, m_erp->session);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fillSizes(w.get());
-        w->labelPrinter().setTarget(pdfFiles(m_out->path(), 300));
+        const PdfFilePrinters printers(m_out->path(), 300);
         click(w.get(), QStringLiteral("按钮_读取U8"));
         w->setTicked(2, true);
         w->setTicked(4, true);
@@ -784,7 +786,7 @@ private slots:
         const QString text = child<QLabel>(dialog, QStringLiteral("标签_预览说明"))->text();
         QVERIFY2(text.contains(QStringLiteral("打印机：P（300 dpi）")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("每模块 10 × 10 点")), qPrintable(text));
-        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->boxes.messages.isEmpty());
         QVERIFY(QDir(m_out->path()).isEmpty()); // a preview prints nothing
         dialog->close();
     }

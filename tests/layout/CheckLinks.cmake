@@ -1,9 +1,10 @@
-# Checks the README's picture of the libraries against the links CMake has:
-#   cmake -DREADME=<README.md> -DLINKS=<links file> -P CheckLinks.cmake
+# Checks the developers' guide's picture of the libraries against the links
+# CMake has:
+#   cmake -DGUIDE=<docs/developer-guide.md> -DLINKS=<links file> -P CheckLinks.cmake
 # The links file, written at configure time, holds one line per target of
 # the project: "<target>=<its direct links, ;-separated>".
 #
-# The README lists each library with the project libraries it links,
+# The guide lists each library with the project libraries it links,
 # leaving out those implied through another one. So a listed link must be a
 # direct link, and every direct link must be listed or reachable through a
 # listed one. Every library must be listed, and none below the windows may
@@ -21,7 +22,7 @@ foreach(line IN LISTS _link_lines)
   endif()
 endforeach()
 
-# README names: "shell" is quillmark_shell, "quillmark (program)" and
+# Names in the guide: "shell" is quillmark_shell, "quillmark (program)" and
 # "quillmark-qr (tool)" are themselves.
 function(target_of name out)
   if(name STREQUAL "quillmark" OR name MATCHES "^quillmark-")
@@ -32,17 +33,17 @@ function(target_of name out)
 endfunction()
 
 # The graph is the first fenced block after "The libraries and their links".
-file(READ ${README} _readme)
-string(FIND "${_readme}" "The libraries and their links" _at)
+file(READ ${GUIDE} _guide)
+string(FIND "${_guide}" "The libraries and their links" _at)
 if(_at LESS 0)
-  message(FATAL_ERROR "README: no \"The libraries and their links\" section")
+  message(FATAL_ERROR "${GUIDE}: no \"The libraries and their links\" section")
 endif()
-string(SUBSTRING "${_readme}" ${_at} -1 _readme)
-string(FIND "${_readme}" "```\n" _open)
+string(SUBSTRING "${_guide}" ${_at} -1 _guide)
+string(FIND "${_guide}" "```\n" _open)
 math(EXPR _open "${_open} + 4")
-string(SUBSTRING "${_readme}" ${_open} -1 _readme)
-string(FIND "${_readme}" "```" _close)
-string(SUBSTRING "${_readme}" 0 ${_close} _graph)
+string(SUBSTRING "${_guide}" ${_open} -1 _guide)
+string(FIND "${_guide}" "```" _close)
+string(SUBSTRING "${_guide}" 0 ${_close} _graph)
 string(REPLACE "\n" ";" _graph_lines "${_graph}")
 set(_listed "")
 set(_errors "")
@@ -54,16 +55,16 @@ foreach(line IN LISTS _graph_lines)
     string(REGEX REPLACE "\\(.*\\)" "" _names "${CMAKE_MATCH_3}")
     string(REPLACE "," ";" _names "${_names}")
     list(APPEND _listed ${_t})
-    set(_readme_${_t} "")
+    set(_guide_${_t} "")
     foreach(n IN LISTS _names)
       string(STRIP "${n}" n)
       if(NOT n STREQUAL "")
         target_of(${n} _d)
-        list(APPEND _readme_${_t} ${_d})
+        list(APPEND _guide_${_t} ${_d})
       endif()
     endforeach()
   elseif(line)
-    string(APPEND _errors "  README graph line not understood: ${line}\n")
+    string(APPEND _errors "  graph line not understood: ${line}\n")
   endif()
 endforeach()
 
@@ -87,33 +88,33 @@ endfunction()
 
 foreach(t IN LISTS _targets)
   if(NOT t IN_LIST _listed)
-    string(APPEND _errors "  ${t} is not in the README's graph\n")
+    string(APPEND _errors "  ${t} is not in the guide's graph\n")
     continue()
   endif()
-  foreach(d IN LISTS _readme_${t})
+  foreach(d IN LISTS _guide_${t})
     if(NOT d IN_LIST _direct_${t})
-      string(APPEND _errors "  README: ${t} -> ${d}, but ${t} does not link ${d}\n")
+      string(APPEND _errors "  the guide: ${t} -> ${d}, but ${t} does not link ${d}\n")
     endif()
   endforeach()
   foreach(d IN LISTS _direct_${t})
-    if(NOT d IN_LIST _targets OR d IN_LIST _readme_${t})
+    if(NOT d IN_LIST _targets OR d IN_LIST _guide_${t})
       continue()
     endif()
     set(_implied FALSE)
-    foreach(r IN LISTS _readme_${t})
+    foreach(r IN LISTS _guide_${t})
       reach(${r} _r)
       if(d IN_LIST _r)
         set(_implied TRUE)
       endif()
     endforeach()
     if(NOT _implied)
-      string(APPEND _errors "  ${t} links ${d}, which the README's graph neither lists nor implies\n")
+      string(APPEND _errors "  ${t} links ${d}, which the guide's graph neither lists nor implies\n")
     endif()
   endforeach()
 endforeach()
 foreach(t IN LISTS _listed)
   if(NOT t IN_LIST _targets)
-    string(APPEND _errors "  README names ${t}, which is no target of the build\n")
+    string(APPEND _errors "  the guide names ${t}, which is no target of the build\n")
   endif()
 endforeach()
 
@@ -127,7 +128,7 @@ foreach(t quillmark_qr quillmark_app quillmark_erp quillmark_bookings quillmark_
 endforeach()
 
 if(_errors)
-  message(FATAL_ERROR "The README's library graph and the build differ:\n${_errors}")
+  message(FATAL_ERROR "The library graph in ${GUIDE} and the build differ:\n${_errors}")
 endif()
 list(LENGTH _listed _n)
-message(STATUS "README graph matches the links of ${_n} targets")
+message(STATUS "The guide's graph matches the links of ${_n} targets")

@@ -83,6 +83,16 @@ const QList<Control>& controlTable()
     return table;
 }
 
+// The window as the tests drive it: the codes they type arrive at once, so
+// the self-test judges them after 30 ms instead of a person's pause.
+class QuickSetupWindow : public ScannerSetupWindow {
+public:
+    explicit QuickSetupWindow(const QString& pictureDirectory) : ScannerSetupWindow(nullptr, pictureDirectory)
+    {
+        setScanPause(std::chrono::milliseconds(30));
+    }
+};
+
 } // namespace
 
 class ScannerSetupWindowTest : public QObject {
@@ -93,8 +103,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_window.reset(new ScannerSetupWindow(nullptr, m_dir.path()));
-        m_window->setScanPause(std::chrono::milliseconds(30));
+        m_window = std::make_unique<QuickSetupWindow>(m_dir.path());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }

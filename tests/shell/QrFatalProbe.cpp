@@ -5,7 +5,7 @@
 // where the program starts the module. An object made before the failure
 // says when it is destroyed.
 #include "shell/QrFatalReport.h"
-#include "ui/MessageBox.h"
+#include "tests/support/MessageRecorder.h"
 
 #include "qr/facade.h"
 
@@ -37,12 +37,12 @@ void failInTheModule()
 int run(int& argc, char* argv[])
 {
     qrfatal::Application app(argc, argv);
-    msgbox::setInterceptor([](const msgbox::Message& m) {
+    MessageRecorder boxes;
+    boxes.onMessage = [](const msgbox::Message& m) {
         std::printf("%s\n%s\n%d\n", m.caption.toUtf8().constData(), m.text.toUtf8().constData(),
                     static_cast<int>(m.icon));
         std::fflush(stdout);
-        return true;
-    });
+    };
     const Witness witness;
     qrfatal::install();
     qr::初始化二维码模块();

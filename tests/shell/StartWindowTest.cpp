@@ -150,10 +150,10 @@ private slots:
         w.findChild<QComboBox*>(u"组合框_仓库"_s)->setCurrentIndex(0);
         w.findChild<QComboBox*>(u"组合框_经手人"_s)->setCurrentIndex(0);
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("信息不完整请重新录入"));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Question);
-        QCOMPARE(m_env->messages[0].caption, QStringLiteral("信息："));
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("信息不完整请重新录入"));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Question);
+        QCOMPARE(m_env->boxes.messages[0].caption, QStringLiteral("信息："));
         QVERIFY(!QFile::exists(apppaths::settingsFile()));
     }
 
@@ -166,9 +166,9 @@ private slots:
         w.findChild<QComboBox*>(u"组合框_经手人"_s)->setCurrentIndex(0);
         w.findChild<QComboBox*>(u"组合框_出库类别"_s)->setCurrentIndex(0);
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text, QStringLiteral("保存成功！"));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::None);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("保存成功！"));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::None);
         QFile f(apppaths::settingsFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(),
@@ -191,12 +191,13 @@ private slots:
                 w.findChild<QComboBox*>(QString::fromUtf8(name))->setCurrentIndex(0);
             handler->setCurrentIndex(1);
             QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
-            QCOMPARE(m_env->messages.size(), 1);
-            QCOMPARE(m_env->messages[0].text, QStringLiteral("经手人中有设置文件无法保存的字符“김철수”，请修改后重试"));
-            QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+            QCOMPARE(m_env->boxes.messages.size(), 1);
+            QCOMPARE(m_env->boxes.messages[0].text,
+                     QStringLiteral("经手人中有设置文件无法保存的字符“김철수”，请修改后重试"));
+            QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
             QVERIFY(!QFile::exists(apppaths::settingsFile()));
         }
-        m_env->messages.clear();
+        m_env->boxes.messages.clear();
         // Something that is there but cannot be read as a file.
         QVERIFY(QDir().mkpath(apppaths::settingsFile()));
         Workstation workstation;
@@ -205,10 +206,10 @@ private slots:
         for (auto* name : {"组合框_仓库", "组合框_经手人", "组合框_出库类别"})
             w.findChild<QComboBox*>(QString::fromUtf8(name))->setCurrentIndex(0);
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
-        QCOMPARE(m_env->messages.size(), 1);
-        QVERIFY2(m_env->messages[0].text.startsWith(QStringLiteral("无法读取设置文件")),
-                 qPrintable(m_env->messages[0].text));
-        QCOMPARE(m_env->messages[0].icon, msgbox::Icon::Error);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QVERIFY2(m_env->boxes.messages[0].text.startsWith(QStringLiteral("无法读取设置文件")),
+                 qPrintable(m_env->boxes.messages[0].text));
+        QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Error);
         QVERIFY(QFileInfo(apppaths::settingsFile()).isDir());
     }
 

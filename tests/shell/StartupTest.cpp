@@ -7,6 +7,7 @@
 #include "erp_ui/ConnectionWindow.h"
 #include "shell/StartWindow.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
 #include "ui/MessageBox.h"
 
@@ -48,7 +49,7 @@ private slots:
         Workstation workstation;
         StartWindow w(workstation);
         w.onCreated();
-        QVERIFY(m_env->messages.isEmpty());
+        QVERIFY(m_env->boxes.messages.isEmpty());
         QVERIFY(w.erp().isOpen());
         QCOMPARE(w.erp().账套号, QStringLiteral("001"));
 
@@ -111,9 +112,9 @@ private slots:
         QFETCH(QString, hint);
         writeDemoSettings();
         const QString section = QStringLiteral("材料出库单表头");
-        settings::writeKey(section, QStringLiteral("仓库"), warehouse);
-        settings::writeKey(section, QStringLiteral("经手人"), handler);
-        settings::writeKey(section, QStringLiteral("出库类别"), category);
+        testsettings::writeKey(section, QStringLiteral("仓库"), warehouse);
+        testsettings::writeKey(section, QStringLiteral("经手人"), handler);
+        testsettings::writeKey(section, QStringLiteral("出库类别"), category);
         const QByteArray before = fileBytes(apppaths::settingsFile());
 
         Workstation workstation;
@@ -133,8 +134,8 @@ private slots:
         QVERIFY(hintLabel->text() == hint || hintLabel->text().endsWith(QChar(0x2026)));
 
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
-        QCOMPARE(m_env->messages.size(), 1);
-        QCOMPARE(m_env->messages[0].text,
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text,
                  hint.isEmpty() ? QStringLiteral("保存成功！") : QStringLiteral("信息不完整请重新录入"));
         QCOMPARE(fileBytes(apppaths::settingsFile()), before);
     }
@@ -228,21 +229,22 @@ private slots:
         });
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_数据库连接"_s), Qt::LeftButton);
         QVERIFY(w.erp().isOpen());
-        QCOMPARE(m_env->messages.size() >= 2 ? m_env->messages[m_env->messages.size() - 2].text : QString(),
+        QCOMPARE(m_env->boxes.messages.size() >= 2 ? m_env->boxes.messages[m_env->boxes.messages.size() - 2].text
+                                                   : QString(),
                  QStringLiteral("测试连接成功！"));
         QCOMPARE(w.erp().账套号, QStringLiteral("002"));
         QVERIFY(w.findChild<QComboBox*>(u"组合框_仓库"_s)->count() > 0);
-        QCOMPARE(m_env->messages.last().text, QStringLiteral("配制完成！"));
+        QCOMPARE(m_env->boxes.messages.last().text, QStringLiteral("配制完成！"));
     }
 
 private:
     void writeDemoSettings()
     {
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"),
-                           QStringLiteral("sqlite:") + m_env->filePath(u"erp"_s));
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"),
+                               QStringLiteral("sqlite:") + m_env->filePath(u"erp"_s));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
     }
     static QByteArray fileBytes(const QString& path)
     {

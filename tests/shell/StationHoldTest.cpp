@@ -11,6 +11,7 @@
 #include "shell/StartWindow.h"
 #include "station/ScanWindow.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QApplication>
@@ -106,8 +107,8 @@ private slots:
             QVERIFY2(opened.startsWith(QStringLiteral("opened ")), qPrintable(opened));
             const QString since = opened.mid(7);
             QCOMPARE(clickOpens(w, "按钮_在线模式"), QString());
-            QCOMPARE(m_env->messages.size(), 1);
-            QCOMPARE(m_env->messages[0].text,
+            QCOMPARE(m_env->boxes.messages.size(), 1);
+            QCOMPARE(m_env->boxes.messages[0].text,
                      QStringLiteral("本账套的扫码出库窗口已在计算机“") + QSysInfo::machineHostName()
                          + QStringLiteral("”上打开（自 ") + since + QStringLiteral(" 起）") + kRefusalEnd);
 
@@ -118,14 +119,14 @@ private slots:
         }
         Probe second(probeDirectory);
         QVERIFY(second.nextLine().startsWith(QStringLiteral("opened ")));
-        m_env->messages.clear();
+        m_env->boxes.messages.clear();
         QCOMPARE(clickOpens(w, "按钮_在线模式"), QString());
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
         second.kill();
         // The lock file is still there; only the kernel's lock is gone.
         QVERIFY(QFile::exists(m_env->filePath(u"erp/UFDATA_001_2021.station"_s)));
         QCOMPARE(clickOpens(w, "按钮_在线模式"), QStringLiteral("窗口_在线扫码出库"));
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
     }
 
     // The real program on an SQLite account set over ODBC (the SQLite ODBC
@@ -139,9 +140,9 @@ private slots:
         const QString accountSet = m_env->filePath(u"erp/UFDATA_001_2021.db"_s);
         writeSettings(QStringLiteral("localhost"), accountSet);
         const QString header = QStringLiteral("材料出库单表头");
-        settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-        settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
-        settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
+        testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+        testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+        testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
         Workstation workstation;
         StartWindow w(workstation);
         w.onCreated();
@@ -213,15 +214,15 @@ private slots:
         StartWindow w(workstation);
         w.onCreated();
         QCOMPARE(clickOpens(w, "按钮_在线模式"), QString());
-        QCOMPARE(m_env->messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
         QCOMPARE(clickOpens(w, "按钮_打印人员条码"), QStringLiteral("窗口_人员条码打印"));
         QCOMPARE(clickOpens(w, "按钮_打印设备条码"), QStringLiteral("窗口_设备码打印"));
         QCOMPARE(clickOpens(w, "按钮_条码枪设置"), QStringLiteral("窗口_条码枪设置"));
         for (auto* name : {"组合框_仓库", "组合框_经手人", "组合框_出库类别"})
             w.findChild<QComboBox*>(QString::fromUtf8(name))->setCurrentIndex(0);
         QCOMPARE(clickOpens(w, "按钮_保存设置"), QString());
-        QCOMPARE(m_env->messages.size(), 2);
-        QCOMPARE(m_env->messages[1].text, QStringLiteral("保存成功！"));
+        QCOMPARE(m_env->boxes.messages.size(), 2);
+        QCOMPARE(m_env->boxes.messages[1].text, QStringLiteral("保存成功！"));
     }
 
     // SQL Server answers -1 (another session holds the lock): the clerk
@@ -328,10 +329,10 @@ private slots:
         QVERIFY(open);
         QCOMPARE(own, StationHold::Result::HeldElsewhere);
         QCOMPARE(other, StationHold::Result::Taken);
-        QCOMPARE(m_env->messages.size(), 0);
+        QCOMPARE(m_env->boxes.messages.size(), 0);
         // Closed, the station lets the session follow set.ini again.
         QVERIFY(!w.erp().isAccountSetFixed());
-        QVERIFY(!w.stationHold().isHeld());
+        QVERIFY(!w.stationHold().stillHeld());
     }
 
     // The station's account set cannot be reached any more (its folder is
@@ -344,9 +345,9 @@ private slots:
         const QString away = m_env->filePath(u"away"_s);
         writeSettings(QStringLiteral("sqlite:") + folder, QStringLiteral("UFDATA_001_2021"));
         const QString header = QStringLiteral("材料出库单表头");
-        settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-        settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
-        settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
+        testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+        testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+        testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
         Workstation workstation;
         StartWindow w(workstation);
         w.onCreated();
@@ -392,9 +393,9 @@ private slots:
         QCOMPARE(lost.size(), 1);
         QVERIFY2(lost[0].contains(QStringLiteral("UFDATA_001_2021")) && lost[0].contains(QStringLiteral("将关闭")),
                  qPrintable(lost[0]));
-        QVERIFY(!m_env->messages.isEmpty());
-        QCOMPARE(m_env->messages[0].text, lost[0]);
-        QVERIFY(!w.stationHold().isHeld());
+        QVERIFY(!m_env->boxes.messages.isEmpty());
+        QCOMPARE(m_env->boxes.messages[0].text, lost[0]);
+        QVERIFY(!w.stationHold().stillHeld());
         QVERIFY(!w.erp().isAccountSetFixed());
         // The staged line is where it was.
         {
@@ -429,10 +430,10 @@ private:
 
     void writeSettings(const QString& server, const QString& accountSet)
     {
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), accountSet);
-        settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("用户名"), QStringLiteral("sa"));
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), accountSet);
+        testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
     }
 
     // The same settings in this program's and the probe's data directory.

@@ -9,7 +9,8 @@
 //   "closed"          the click has returned.
 #include "app/AppPaths.h"
 #include "shell/StartWindow.h"
-#include "ui/MessageBox.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDataDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,11 +36,9 @@ int main(int argc, char* argv[])
     if (app.arguments().size() != 2)
         return 2;
     const QString dataDirectory = app.arguments().at(1);
-    apppaths::setDataDirectory(dataDirectory);
-    msgbox::setInterceptor([](const msgbox::Message& m) {
-        report(QStringLiteral("message ") + m.text);
-        return true;
-    });
+    const TestDataDirectory data(dataDirectory);
+    MessageRecorder boxes;
+    boxes.onMessage = [](const msgbox::Message& m) { report(QStringLiteral("message ") + m.text); };
 
     Workstation workstation;
     StartWindow window(workstation);

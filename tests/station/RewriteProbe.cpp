@@ -7,6 +7,7 @@
 #include "app/AppPaths.h"
 #include "erp/ErpSession.h"
 #include "station/ScanStation.h"
+#include "tests/support/TestDataDirectory.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 2;
-    apppaths::setDataDirectory(args[1]);
+    const TestDataDirectory data(args[1]);
     ErpSession erp;
     if (!erp.connectOnce())
         return 3;

@@ -5,11 +5,12 @@
 
 #include "station/CachedCellDelegate.h"
 
-#include "app/Clock.h"
 #include "bookings/StagingTable.h"
 #include "erp/MasterData.h"
 #include "station/ScanWindow.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -48,16 +49,26 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// The grid's delegate, counting the cells it draws anew instead of copying.
+class CountingCellDelegate : public CachedCellDelegate {
+public:
+    using CachedCellDelegate::CachedCellDelegate;
+    mutable int drawn = 0;
+
+protected:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++drawn;
+        CachedCellDelegate::paintCell(painter, option, index);
+    }
+};
+
 } // namespace
 
 class ScanWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        useTestOdbcDrivers();
-        appclock::setFixedNow(QDateTime::fromString(kTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    }
+    void initTestCase() { useTestOdbcDrivers(); }
     void init() { start(Path::Embedded); }
     void cleanup()
     {
@@ -293,6 +304,7 @@ private:
         QVERIFY(f->exec(statements));
     }
 
+    MockClock fixedClock{QDateTime::fromString(kTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
     std::unique_ptr<StationFixture> f;
     std::unique_ptr<ScanWindow> w;
 };
@@ -453,21 +465,21 @@ void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
     connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hh 行号")); });
     ScanWindow window(*f->erp, &f->player);
     QVERIFY(!window.station().isOpen());
-    f->answer = false;
+    f->boxes.answer = false;
     QCOMPARE(window.exec(), int(QDialog::Rejected));
     QVERIFY(!window.isVisible());
-    QCOMPARE(f->messages.size(), 1);
-    QCOMPARE(f->messages[0].text,
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QCOMPARE(f->boxes.messages[0].text,
              s("未能读取缓存表中的出库明细（另一台电脑正在写入，请稍后重试），扫码出库未打开，缓存表中的出库明细不变。"
                "\n\n是否重试？"));
-    QVERIFY(f->messages[0].yesNo);
+    QVERIFY(f->boxes.messages[0].yesNo);
     QVERIFY(f->logEntries().value(0).startsWith(s("打开扫码出库失败：缓存表ckmx未能读取")));
 
     // Once the ERP answers, a retry opens the station on its lines.
     connection.setStatementSeam({});
     connection.setSeamError({});
-    f->answer = true;
-    f->messages.clear();
+    f->boxes.answer = true;
+    f->boxes.messages.clear();
     QTimer::singleShot(0, &window, [&window] {
         QTRY_VERIFY(window.isVisible());
         window.reject();
@@ -487,7 +499,7 @@ void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
     QVERIFY(f->exec({s("drop table ckmx"), s("create view ckmx as select 1 as hh")}));
     ScanWindow blocked(*f->erp, &f->player);
     QVERIFY(!blocked.station().isOpen());
-    f->answer = false;
+    f->boxes.answer = false;
     QCOMPARE(blocked.exec(), int(QDialog::Rejected));
 }
 
@@ -778,12 +790,12 @@ void ScanWindowTest::quantityEdits()
     QFETCH(QString, logged);
     scanAll({s("R10001"), s("QM-001")});
     const QString before = w->station().promptText();
-    f->answer = answer;
+    f->boxes.answer = answer;
     f->player.played.clear();
     editQuantity(0, typed);
-    QCOMPARE(f->messages.size(), asked ? 1 : 0);
+    QCOMPARE(f->boxes.messages.size(), asked ? 1 : 0);
     if (asked) {
-        const msgbox::Message& m = f->messages.first();
+        const msgbox::Message& m = f->boxes.messages.first();
         QCOMPARE(m.text, s("当前数量【20】 大于系统现存量 【12.5】 是否还要保存？"));
         QCOMPARE(m.caption, s("出库数量超现存量"));
         QVERIFY(m.yesNo);
@@ -810,13 +822,13 @@ void ScanWindowTest::editingAnOlderLineChecksItsOwnItem()
     // top. 13 is within M6-25's stock, though over QM-001's.
     scanAll({s("R10001"), s("M6-25"), s("QM-001")});
     QCOMPARE(f->scalar(s("select sum(iQuantity) from CurrentStock where cWhCode='02' and cInvCode='M6-25'")), s("67"));
-    f->answer = false;
+    f->boxes.answer = false;
     editQuantity(1, s("13"));
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("13"));
     editQuantity(1, s("70"));
-    QCOMPARE(f->messages.size(), 1);
-    QCOMPARE(f->messages.first().text, s("当前数量【70】 大于系统现存量 【67】 是否还要保存？"));
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QCOMPARE(f->boxes.messages.first().text, s("当前数量【70】 大于系统现存量 【67】 是否还要保存？"));
     QCOMPARE(grid().text(1, 5), s("13"));
     QCOMPARE(grid().text(0, 5), s("1"));
     QCOMPARE(f->stagedRows(), gridRows());
@@ -848,9 +860,11 @@ void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()
     QTableView* view = detailView();
     view->selectionModel()->select(QItemSelection(grid().index(2, 0), grid().index(2, 10)),
                                    QItemSelectionModel::ClearAndSelect);
-    auto* cached = dynamic_cast<CachedCellDelegate*>(view->itemDelegate());
-    QVERIFY(cached);
+    QVERIFY(dynamic_cast<CachedCellDelegate*>(view->itemDelegate()));
     QVERIFY(!view->showGrid());
+    // The same delegate, counting the cells it draws anew.
+    auto* cached = new CountingCellDelegate(view);
+    view->setItemDelegate(cached);
     const auto picture = [view] { return view->viewport()->grab().toImage(); };
     // What the plain view with its own grid lines paints.
     const auto plainPicture = [&] {
@@ -866,17 +880,17 @@ void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()
     const QImage first = picture();
     QCOMPARE(first, plainPicture());
     // A repaint of the same rows only copies.
-    const int drawn = cached->drawnCells();
+    const int drawn = cached->drawn;
     QCOMPARE(picture(), first);
-    QCOMPARE(cached->drawnCells(), drawn);
+    QCOMPARE(cached->drawn, drawn);
     // A new line on top draws its own cells; the rows below are copies, and
     // an edited cell shows its new text.
     scan(s("QM-001"));
     w->station().quantityTyped(3, s("7"));
     QCOMPARE(grid().text(3, 5), s("7"));
     const QImage after = picture();
-    QVERIFY(cached->drawnCells() > drawn);
-    QVERIFY(cached->drawnCells() <= drawn + grid().columnCount() + 1);
+    QVERIFY(cached->drawn > drawn);
+    QVERIFY(cached->drawn <= drawn + grid().columnCount() + 1);
     QCOMPARE(after, plainPicture());
     QVERIFY(after != first);
 }
@@ -939,12 +953,12 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     QCOMPARE(shifts.size(), renumbered);
     Q_UNUSED(scanned);
     if (command == s("删除所有行")) {
-        QCOMPARE(f->messages.size(), 1);
-        QCOMPARE(f->messages[0].text, s("确定删除出库明细的全部 4 行吗？删除后不能恢复。"));
-        QCOMPARE(f->messages[0].caption, s("删除所有行"));
-        QVERIFY(f->messages[0].yesNo);
+        QCOMPARE(f->boxes.messages.size(), 1);
+        QCOMPARE(f->boxes.messages[0].text, s("确定删除出库明细的全部 4 行吗？删除后不能恢复。"));
+        QCOMPARE(f->boxes.messages[0].caption, s("删除所有行"));
+        QVERIFY(f->boxes.messages[0].yesNo);
     } else {
-        QVERIFY(f->messages.isEmpty());
+        QVERIFY(f->boxes.messages.isEmpty());
     }
     // The log names every deleted line.
     const int deleted = before.size() - codes.size();
@@ -1015,29 +1029,26 @@ void ScanWindowTest::scanDuringTheOverStockQuestionWaitsForIt()
     QFETCH(QString, kept);
     scanAll({s("R10001"), s("QM-001")});
     // A real box this time: the scanner types into it.
-    msgbox::setInterceptor({});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
     bool noIsDefault = false;
     bool openAfterEnter = false;
-    int waiting = -1;
+    QString waiting; // the newest prompt line while the box is open
     connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
         QTimer::singleShot(0, box, [&, box] {
             noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
             QTest::keyClicks(box, u"M6-25"_s);
             QTest::keyClick(box, Qt::Key_Return);
             openAfterEnter = box->isVisible();
-            waiting = w->station().pendingScans();
+            waiting = promptLines().value(0);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
     });
     editQuantity(0, s("20"));
     QTRY_VERIFY(!w->station().isAsking());
-    msgbox::setInterceptor([this](const msgbox::Message& m) {
-        f->messages.append(m);
-        return f->answer;
-    });
+    realBoxes.reset();
     QVERIFY(noIsDefault);
     QVERIFY(openAfterEnter); // the scanner's Enter did not answer
-    QCOMPARE(waiting, 1);
+    QCOMPARE(waiting, s("1 个条码等待处理"));
     // The scan was kept and handled after the answer.
     QCOMPARE(column(grid(), 1), QStringList({s("M6-25"), s("QM-001")}));
     QCOMPARE(grid().text(1, 5), kept);
@@ -1049,7 +1060,7 @@ void ScanWindowTest::scanDuringTheOverStockQuestionWaitsForIt()
 void ScanWindowTest::restartShowsTheSameLines()
 {
     scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QM-001"), s("QD-PC8-01")});
-    f->answer = true;
+    f->boxes.answer = true;
     editQuantity(2, s("2.5"));
     editQuantity(0, s("40"));
     detailView()->setCurrentIndex(grid().index(1, 1));
@@ -1230,8 +1241,8 @@ void ScanWindowTest::scanDuringALongSearchWaitsForIt()
     QVERIFY(!child(s("按钮_生成材料出库单"))->isEnabled() && !child(s("按钮_查询"))->isEnabled());
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
     scan(s("QM-001"));
-    QCOMPARE(w->station().pendingScans(), 1);
     QCOMPARE(promptLines().first(), s("1 个条码等待处理"));
+    QCOMPARE(grid().rowCount(), 0); // kept, not handled yet
     QVERIFY(!w->station().search(s("螺栓")));
     w->生成材料出库单();
     searched();
@@ -1244,7 +1255,6 @@ void ScanWindowTest::scanDuringALongSearchWaitsForIt()
         QCOMPARE(stock.text(r, 5), QString::number((r + 1) % 50));
     }
     // The scan was handled after the search, not lost.
-    QCOMPARE(w->station().pendingScans(), 0);
     QCOMPARE(column(grid(), 1), QStringList{s("QM-001")});
     QCOMPARE(f->stagedRows(), gridRows());
     QCOMPARE(f->player.played, QStringList{prompts::kScanSucceeded});
@@ -1303,7 +1313,7 @@ void ScanWindowTest::scanSequenceOverOdbc()
     QVERIFY(promptLines().contains(s("存货编码【QM-002】 已添加，但出库仓库【02|五金仓】 中没有现存量！！")));
     QCOMPARE(f->stagedRows(), gridRows());
     QCOMPARE(f->player.played.last(), prompts::kScanFailed);
-    f->answer = true;
+    f->boxes.answer = true;
     editQuantity(2, s("20"));
     QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("20"));
     w.reset();
@@ -1384,7 +1394,7 @@ void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
     QCOMPARE(generate->text(), s("确认生成材料出库单"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11 where cCode='CLCK260304080509'")), s("0"));
     QCOMPARE(f->stagedRows().size(), 2);
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
 
     // A second press at once (a double click) does not confirm: the
@@ -1407,7 +1417,7 @@ void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
     QCOMPARE(text("编辑框_条码"), QString());
     QCOMPARE(generate->text(), s("生成材料出库单"));
     QCOMPARE(child<QLabel>(s("标签_合计"))->text(), s("出库明细 0 行\n合计数量 0"));
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(f->logEntries().mid(logged),
              QStringList{s("生成材料出库单【CLCK260304080509】：出库明细 2 行，合计数量 4，领料人 王洋国")});
     // The lines went into the ERP in grid order, newest first, each with
@@ -1438,9 +1448,9 @@ void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
              w->station().promptText().replace(s("\r\n"), s("\n")));
 
     QTest::mouseClick(child<QPushButton>(s("按钮_更新最大单据号")), Qt::LeftButton);
-    QCOMPARE(f->messages.size(), 1);
-    QCOMPARE(f->messages[0].text, s("更新成功！"));
-    QCOMPARE(f->messages[0].icon, msgbox::Icon::Information);
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QCOMPARE(f->boxes.messages[0].text, s("更新成功！"));
+    QCOMPARE(f->boxes.messages[0].icon, msgbox::Icon::Information);
     QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
 }
 
@@ -1480,7 +1490,7 @@ void ScanWindowTest::headerThatDoesNotCheckOutIsRedAndRefused()
         QCOMPARE(field(name)->toolTip(), QString());
     }
     w.reset();
-    settings::writeKey(s("材料出库单表头"), key, value);
+    testsettings::writeKey(s("材料出库单表头"), key, value);
     open();
     for (const char* name : {"编辑框_出库仓库", "编辑框_经手人", "编辑框_出库类别"}) {
         const bool faulty = box == s(name);
@@ -1677,7 +1687,7 @@ void ScanWindowTest::commandBarcodesTypedByTheScanner()
     scan(s("#QM-WRITE"));
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11")).toInt(), vouchers + 2);
     QVERIFY(grid().rowCount() == 0);
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
 }
 
 // A scanner types wherever the focus is: its code reaches the scan field
@@ -1715,7 +1725,7 @@ void ScanWindowTest::scannerKeysReachTheScanFieldFromAnyControl()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(promptLines().first(), s("存货编码【M6-25】 添加成功！！"));
     // Nothing else ran: no box, no voucher, no counters, no search.
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(child<QPushButton>(s("按钮_生成材料出库单"))->text(), s("生成材料出库单"));
     QCOMPARE(f->erp->数据库连接.trace().size(), 2); // item with its stock, staging insert
     // A stray Escape does not close the station.
@@ -1738,11 +1748,11 @@ void ScanWindowTest::deleteAllLinesAsksWithNoAsTheDefault()
     QFETCH(QString, answer);
     QFETCH(QStringList, left);
     scanAll({s("R10001"), s("QM-001"), s("QM-001")});
-    msgbox::setInterceptor({});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
     QString asked;
     bool noIsDefault = false;
     bool openAfterEnter = false;
-    int waiting = -1;
+    QString waiting; // the newest prompt line while the box is open
     connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
         QTimer::singleShot(0, box, [&, box] {
             asked = box->text();
@@ -1751,7 +1761,7 @@ void ScanWindowTest::deleteAllLinesAsksWithNoAsTheDefault()
             QTest::keyClicks(box, u"M6-25"_s);
             QTest::keyClick(box, Qt::Key_Return);
             openAfterEnter = box->isVisible();
-            waiting = w->station().pendingScans();
+            waiting = promptLines().value(0);
             if (answer.startsWith(u'#')) {
                 QTest::keyClicks(box, answer);
                 QTest::keyClick(box, Qt::Key_Return);
@@ -1763,14 +1773,11 @@ void ScanWindowTest::deleteAllLinesAsksWithNoAsTheDefault()
     triggerMenu("删除所有行");
     QTRY_VERIFY(!w->station().isAsking());
     QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
-    msgbox::setInterceptor([this](const msgbox::Message& m) {
-        f->messages.append(m);
-        return f->answer;
-    });
+    realBoxes.reset();
     QCOMPARE(asked, s("确定删除出库明细的全部 2 行吗？删除后不能恢复。"));
     QVERIFY(noIsDefault);
     QVERIFY(openAfterEnter); // the scanner's Enter did not answer
-    QCOMPARE(waiting, 1);
+    QCOMPARE(waiting, s("1 个条码等待处理"));
     // The scan was kept and handled after the answer.
     QCOMPARE(column(grid(), 1), left);
     QStringList staged = f->stagedRows();
@@ -1785,28 +1792,25 @@ void ScanWindowTest::deleteAllLinesAsksWithNoAsTheDefault()
 void ScanWindowTest::scanDuringAMessageBoxWaitsForIt()
 {
     scan(s("R10001"));
-    msgbox::setInterceptor({});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
     QString said;
     bool openAfterScan = false;
-    int waiting = -1;
+    QString waiting; // the newest prompt line while the box is open
     connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
         QTimer::singleShot(0, box, [&, box] {
             said = box->text();
             QTest::keyClicks(box, u"QM-001"_s);
             QTest::keyClick(box, Qt::Key_Return);
             openAfterScan = box->isVisible();
-            waiting = w->station().pendingScans();
+            waiting = promptLines().value(0);
             QTest::keyClick(box, Qt::Key_Return);
         });
     });
     QTest::mouseClick(child<QPushButton>(s("按钮_更新最大单据号")), Qt::LeftButton);
-    msgbox::setInterceptor([this](const msgbox::Message& m) {
-        f->messages.append(m);
-        return f->answer;
-    });
+    realBoxes.reset();
     QCOMPARE(said, s("更新成功！"));
     QVERIFY(openAfterScan);
-    QCOMPARE(waiting, 1);
+    QCOMPARE(waiting, s("1 个条码等待处理"));
     QCOMPARE(column(grid(), 1), QStringList{s("QM-001")});
     QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
 }
@@ -1815,13 +1819,13 @@ void ScanWindowTest::closingSaysWhatStaysStaged()
 {
     // Without lines closing says nothing.
     w->close();
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     open();
     scanAll({s("R10001"), s("QM-001"), s("M6-25")});
     QCOMPARE(child<QLabel>(s("标签_合计"))->text(), s("出库明细 2 行\n合计数量 2"));
     w->close();
-    QCOMPARE(f->messages.size(), 1);
-    QCOMPARE(f->messages[0].text,
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QCOMPARE(f->boxes.messages[0].text,
              s("出库明细还有 2 行（合计数量 2）未生成材料出库单，已保留在缓存表中，下次打开扫码出库时恢复。"));
     w.reset();
     open();
@@ -1837,7 +1841,7 @@ void ScanWindowTest::linesOfAnotherWarehouseAreNeverBooked()
     scanAll({s("R10001"), s("QM-001"), s("M6-25")});
     const QStringList staged = f->stagedRows();
     w.reset();
-    settings::writeKey(s("材料出库单表头"), s("仓库"), s("04|成品仓"));
+    testsettings::writeKey(s("材料出库单表头"), s("仓库"), s("04|成品仓"));
     open();
     QCOMPARE(gridRows(), staged);
     for (int row = 0; row < 2; ++row) {
@@ -1889,7 +1893,7 @@ void ScanWindowTest::withoutAHeaderEveryScanIsRefused()
 {
     w.reset();
     for (const char* key : {"仓库", "经手人", "出库类别"})
-        settings::writeKey(s("材料出库单表头"), s(key), QString());
+        testsettings::writeKey(s("材料出库单表头"), s(key), QString());
     open();
     const QString missing =
         s("材料出库单表头未设置（缺少出库仓库、经手人、出库类别），不能扫码：请关闭扫码出库，在启动窗口的"
@@ -1918,10 +1922,10 @@ void ScanWindowTest::quantitiesWithoutTheMouse()
     QCOMPARE(column(grid(), 5), QStringList({s("2.5"), s("5")}));
     QCOMPARE(f->stagedRows(), gridRows());
     // A count above the stock asks, No being the default; No adds nothing.
-    f->answer = false;
+    f->boxes.answer = false;
     scan(s("20*QM-001"));
     QTRY_VERIFY(!w->station().isAsking());
-    QCOMPARE(f->messages.last().text, s("当前数量【20】 大于系统现存量 【12.5】 是否还要保存？"));
+    QCOMPARE(f->boxes.messages.last().text, s("当前数量【20】 大于系统现存量 【12.5】 是否还要保存？"));
     QCOMPARE(grid().rowCount(), 2);
     QCOMPARE(promptLines().first(), s("存货编码【QM-001】 数量【20】 超现存量，未添加"));
     // A count that is no quantity is refused.
@@ -1968,7 +1972,7 @@ void ScanWindowTest::repeatScansMergeWhenSetUpSo()
     scanAll({s("R10001"), s("QM-001"), s("QM-001")});
     QCOMPARE(grid().rowCount(), 2);
     w.reset();
-    settings::writeKey(s("扫码出库"), s("合并重复扫码"), s("1"));
+    testsettings::writeKey(s("扫码出库"), s("合并重复扫码"), s("1"));
     open();
     scanAll({s("R10001"), s("QM-001"), s("QM-001"), s("M6-25"), s("QM-001")});
     // The first two go onto the newest line staged before, the same
@@ -2045,22 +2049,22 @@ void ScanWindowTest::closingWithUnsavedLinesTriesAndAsks()
     QVERIFY(f->exec({s("create trigger refuse_m6 before insert on ckmx when new.chbm='M6-25' begin "
                        "select raise(abort, 'refused'); end")}));
     scanAll({s("R10001"), s("QM-001"), s("M6-25")});
-    f->answer = false;
+    f->boxes.answer = false;
     w->close();
     QVERIFY(w->isVisible());
-    QCOMPARE(f->messages.size(), 1);
-    QVERIFY2(f->messages[0].text.startsWith(
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QVERIFY2(f->boxes.messages[0].text.startsWith(
                  s("以下 1 行出库明细未能保存到缓存表，关闭扫码出库后将丢失，不会生成材料出库单：\n"
                    "行号【2】 存货编码【M6-25】 数量【1】 领料人【王洋国】")),
-             qPrintable(f->messages[0].text));
-    QVERIFY(f->messages[0].yesNo);
+             qPrintable(f->boxes.messages[0].text));
+    QVERIFY(f->boxes.messages[0].yesNo);
     // The table takes the line again: closing saves it and says it is kept.
     QVERIFY(f->exec({s("drop trigger refuse_m6")}));
-    f->messages.clear();
+    f->boxes.messages.clear();
     w->close();
     QVERIFY(!w->isVisible());
-    QCOMPARE(f->messages.size(), 1);
-    QCOMPARE(f->messages[0].text,
+    QCOMPARE(f->boxes.messages.size(), 1);
+    QCOMPARE(f->boxes.messages[0].text,
              s("出库明细还有 2 行（合计数量 2）未生成材料出库单，已保留在缓存表中，下次打开扫码出库时恢复。"));
     QCOMPARE(f->stagedRows().size(), 2);
 }
@@ -2094,7 +2098,7 @@ void ScanWindowTest::duplicateNumbersAreRepairedAtOpening()
 void ScanWindowTest::scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt()
 {
     scan(s("R10001"));
-    msgbox::setInterceptor({});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
     auto* e = field("编辑框_条码");
     ErpConnection& connection = f->erp->数据库连接;
     connection.setStatementSeam([&](int, const QString& sql) {
@@ -2105,21 +2109,18 @@ void ScanWindowTest::scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt()
         }
         return true;
     });
-    int waiting = -1;
+    QString waiting; // the newest prompt line while the box is open
     connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
         QTimer::singleShot(0, box, [&, box] {
             QCoreApplication::processEvents();
-            waiting = w->station().pendingScans();
+            waiting = promptLines().value(0);
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
         });
     });
     QTest::mouseClick(child<QPushButton>(s("按钮_更新最大单据号")), Qt::LeftButton);
     connection.setStatementSeam({});
-    msgbox::setInterceptor([this](const msgbox::Message& m) {
-        f->messages.append(m);
-        return f->answer;
-    });
-    QCOMPARE(waiting, 1);
+    realBoxes.reset();
+    QCOMPARE(waiting, s("1 个条码等待处理"));
     QTRY_COMPARE(column(grid(), 1), QStringList{s("QM-001")});
     QCOMPARE(f->stagedRows(), gridRows());
 }

@@ -7,14 +7,16 @@
 // process in the middle of a rewrite.
 #include "tests/support/StationFixture.h"
 
-#include "app/Clock.h"
 #include "erp/MasterData.h"
 #include "erp/RecordSet.h"
 #include "station/ScanStation.h"
 #include "tests/support/LineRows.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +52,6 @@ private slots:
     void initTestCase()
     {
         useTestOdbcDrivers();
-        appclock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(8, 5, 9)));
         // A database locked by another connection fails within 0.3 s
         // instead of the program's 5 s.
         ErpConnection::setEmbeddedBusyTimeout(300);
@@ -132,9 +133,10 @@ private:
         station->quantityTyped(row, typed);
         // An over-stock question is answered as the clerk would in the window.
         if (station->isAsking())
-            station->answerQuestion(f->answer);
+            station->answerQuestion(f->boxes.answer);
     }
 
+    MockClock clock{QDateTime(QDate(2026, 3, 4), QTime(8, 5, 9))};
     std::unique_ptr<StationFixture> f;
     std::unique_ptr<ScanStation> station;
 };
@@ -267,8 +269,10 @@ void StagingSyncTest::lockedDatabaseChangesNothingAndSaysSo()
         QCOMPARE(gridRows(), before);
         prompts << promptLines().first();
         for (const QString& code : {s("R10015"), s("SSB002"), s("QM-003")}) {
+            QSignalSpy field(station.get(), &ScanStation::scanFieldChanged);
             station->handleScan(code);
-            QCOMPARE(station->scanText(), QString());
+            QVERIFY(!field.isEmpty());
+            QCOMPARE(field.last().first().toString(), QString()); // the scan field is emptied
             prompts << promptLines().first();
         }
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
@@ -320,17 +324,19 @@ void StagingSyncTest::unreadableStockIsNotStockZero()
     f->erp->数据库连接.setStatementSeam(
         [](int, const QString& sql) { return !sql.contains(QLatin1String("select sum(iQuantity )")); });
     // A material scan whose stock cannot be read adds nothing.
+    QSignalSpy field(station.get(), &ScanStation::scanFieldChanged);
     station->handleScan(s("QM-001"));
     QCOMPARE(gridRows(), before);
     QCOMPARE(station->fields().存货编码, item);
-    QCOMPARE(station->scanText(), QString());
+    QVERIFY(!field.isEmpty());
+    QCOMPARE(field.last().first().toString(), QString()); // the scan field is emptied
     QCOMPARE(promptLines().first(),
              s("读取U8数据失败（另一台电脑正在写入，请稍后重试），条码【QM-001】 未处理，请重新扫码！！"));
     // A quantity edit does not ask about stock "0": the old quantity comes back.
     editQuantity(0, s("5"));
     f->erp->数据库连接.setStatementSeam({});
     f->erp->数据库连接.setSeamError({});
-    QVERIFY(f->messages.isEmpty());
+    QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(gridRows(), before);
     QCOMPARE(promptLines().first(),
              s("读取U8现存量失败（另一台电脑正在写入，请稍后重试），行号【1】 的数量恢复为【1】，请重新修改！！"));
@@ -423,7 +429,7 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     // When it cannot be opened again, the clerk is told and the grid keeps
     // what the table holds.
     const QString server = settings::readKey(QStringLiteral("连接配制"), QStringLiteral("服务器"));
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server + QStringLiteral("-gone"));
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server + QStringLiteral("-gone"));
     f->erp->数据库连接.close();
     const QStringList before = gridRows();
     f->player.played.clear();
@@ -441,7 +447,7 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     QVERIFY(failures[0].startsWith(s("修改缓存记录失败 ,update ckmx set sl='4' where hh='2'")));
     QCOMPARE(failures[1], s("清空缓存数据失败  delete from ckmx"));
 
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);
     QVERIFY(f->erp->connectOnce());
     verifyTableIsGrid();
 }
@@ -481,7 +487,7 @@ void StagingSyncTest::quantitiesComeBackExactly()
     if (Path(path) != Path::Embedded)
         start(Path(path));
     scanAll({s("R10001"), s("M6-25"), s("QM-001")});
-    f->answer = true; // above stock: keep it
+    f->boxes.answer = true; // above stock: keep it
     editQuantity(1, typed);
     const QString shown = kept.isEmpty() ? s("1") : kept;
     QCOMPARE(cell(1, 5), shown);

@@ -4,9 +4,8 @@
 #include "station/ScanStation.h"
 #include "station/StationLineModel.h"
 #include "tests/support/LineRows.h"
+#include "tests/support/MockClock.h"
 #include "tests/support/StationFixture.h"
-
-#include "app/Clock.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -67,7 +66,7 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
-    appclock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(8, 5, 9)));
+    const MockClock clock(QDateTime(QDate(2026, 3, 4), QTime(8, 5, 9)));
     StationFixture f;
     ASSERT_TRUE(f.ok);
     ScanStation station(*f.erp);

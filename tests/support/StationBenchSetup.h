@@ -1,12 +1,12 @@
 #pragma once
 // What the station benchmarks share: set.ini pointing at an embedded
-// account set, message boxes answered Yes, and the processor time of the
+// account set, and the processor time of the
 // calling thread (wall time also counts the engine's writes to disk and
 // whatever else the machine runs).
 #include "app/PasswordCipher.h"
 #include "app/Settings.h"
 #include "erp/ErpConnection.h"
-#include "ui/MessageBox.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QString>
 
@@ -16,11 +16,11 @@ namespace benchsetup {
 
 inline void useEmbeddedErp(const QString& folder)
 {
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), ErpConnection::kEmbeddedPrefix + folder);
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
-    settings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
-    settings::writeKey(QStringLiteral("材料出库单表头"), QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-    msgbox::setInterceptor([](const msgbox::Message&) { return true; });
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"),
+                           ErpConnection::kEmbeddedPrefix + folder);
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
+    testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("密码"), 加密密码(QString()));
+    testsettings::writeKey(QStringLiteral("材料出库单表头"), QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
 }
 
 inline double threadCpuMs()

@@ -12,15 +12,16 @@
 #include "erp/ErpConnection.h"
 #include "erp/ErpSession.h"
 #include "erp/RecordSet.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/OdbcSetup.h"
 #include "tests/support/RecordingPromptPlayer.h"
 #include "tests/support/RecordSetRows.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
-#include "ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
-#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,7 +32,6 @@ public:
 
     explicit StationFixture(Path path = Path::Embedded) : m_path(path)
     {
-        apppaths::setDataDirectory(dir.path());
         QString error;
         ok = demoerp::build(erpFolder(), &error);
         if (!ok) {
@@ -40,18 +40,18 @@ public:
         }
         const QString section = QStringLiteral("连接配制");
         if (path == Path::Embedded) {
-            settings::writeKey(section, QStringLiteral("服务器"), ErpConnection::kEmbeddedPrefix + erpFolder());
-            settings::writeKey(section, QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
+            testsettings::writeKey(section, QStringLiteral("服务器"), ErpConnection::kEmbeddedPrefix + erpFolder());
+            testsettings::writeKey(section, QStringLiteral("账套"), QStringLiteral("UFDATA_001_2021"));
         } else {
-            settings::writeKey(section, QStringLiteral("服务器"), QStringLiteral("localhost"));
-            settings::writeKey(section, QStringLiteral("账套"), pathForOdbcDriver(accountSetFile()));
+            testsettings::writeKey(section, QStringLiteral("服务器"), QStringLiteral("localhost"));
+            testsettings::writeKey(section, QStringLiteral("账套"), pathForOdbcDriver(accountSetFile()));
         }
-        settings::writeKey(section, QStringLiteral("用户名"), QStringLiteral("sa"));
-        settings::writeKey(section, QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
+        testsettings::writeKey(section, QStringLiteral("用户名"), QStringLiteral("sa"));
+        testsettings::writeKey(section, QStringLiteral("密码"), 加密密码(QStringLiteral("pw")));
         const QString header = QStringLiteral("材料出库单表头");
-        settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
-        settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
-        settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
+        testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+        testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+        testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
 
         QDir().mkpath(apppaths::logDirectory());
         QFile log(apppaths::logFile());
@@ -59,10 +59,6 @@ public:
         log.close();
         OperationLog::instance().open(apppaths::logFile());
 
-        msgbox::setInterceptor([this](const msgbox::Message& m) {
-            messages.append(m);
-            return answer;
-        });
         erp = std::make_unique<ErpSession>();
         ok = erp->connectOnce();
         if (!ok)
@@ -74,9 +70,7 @@ public:
     ~StationFixture()
     {
         erp.reset();
-        msgbox::setInterceptor({});
         OperationLog::instance().close();
-        apppaths::setDataDirectory({});
     }
     StationFixture(const StationFixture&) = delete;
     StationFixture& operator=(const StationFixture&) = delete;
@@ -147,9 +141,9 @@ public:
 
     Path m_path;
     QTemporaryDir dir;
+    TestDataDirectory data{dir.path()};
     bool ok = false;
     std::unique_ptr<ErpSession> erp;
     RecordingPromptPlayer player;
-    QList<msgbox::Message> messages;
-    bool answer = true; // the answer to Yes/No questions
+    MessageRecorder boxes; // answers Yes/No questions with boxes.answer
 };

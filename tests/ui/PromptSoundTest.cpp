@@ -1,9 +1,9 @@
 // The prompts through a real sound server: a PulseAudio daemon of the
 // test's own with a null sink (it plays in real time into nothing), found
 // by the player as the machine's default output.
+#include "tests/support/ObservedPromptPlayer.h"
 #include "tests/ui/WavBytes.h"
 #include "ui/PromptPlayer.h"
-#include "ui/WavPromptPlayer.h"
 #include "ui/WavSound.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ double durationOf(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const std::optional<WavSound> sound = WavSound::parse(f.readAll());
-    return sound ? sound->durationSeconds() : 0;
+    return sound ? double(sound->frameCount()) / sound->format().sampleRate() : 0;
 }
 
 // Runs the event loop until done() or the time is up.
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(PromptSoundTest, APromptPlaysOnceToItsEndWithoutHoldingTheCaller)
 {
-    WavPromptPlayer player(kWavDir);
+    ObservedPromptPlayer player(kWavDir);
     const double seconds = durationOf(prompts::kScanFailed);
     ASSERT_GT(seconds, 0.3);
 
@@ -120,7 +120,7 @@ TEST_F(PromptSoundTest, APromptPlaysOnceToItsEndWithoutHoldingTheCaller)
 
 TEST_F(PromptSoundTest, PlayingAgainRestartsInsteadOfQueueing)
 {
-    WavPromptPlayer player(kWavDir);
+    ObservedPromptPlayer player(kWavDir);
     const double seconds = durationOf(prompts::kScanEmployeeCard);
     ASSERT_GT(seconds, 1.0);
 
@@ -149,7 +149,7 @@ TEST_F(PromptSoundTest, AnotherPromptCutsInAndFormatsMayDiffer)
     own.write(wavbytes::riff(wavbytes::fmt(1, 2, 16000, 8) + wavbytes::chunk("data", tone)));
     own.close();
 
-    WavPromptPlayer player(dir.path());
+    ObservedPromptPlayer player(dir.path());
     player.play(prompts::kPersonAccepted);
     ASSERT_TRUE(waitFor([&] { return player.isPlaying(); }, 5000));
     player.play(prompts::kScanSucceeded);

@@ -1,7 +1,7 @@
 // The prompt player as the station window uses it: files loaded once from
 // a directory, bad or missing files and a machine without sound output
 // silent and harmless, play() never waiting for the sound.
-#include "ui/WavPromptPlayer.h"
+#include "tests/support/ObservedPromptPlayer.h"
 #include "tests/ui/WavBytes.h"
 #include "ui/PromptPlayer.h"
 
@@ -67,7 +67,7 @@ TEST_F(WavPromptPlayerTest, LoadsWhatIsPlayableAndStaysSilentOnTheRest)
           wavbytes::riff(wavbytes::fmt(1, 1, 22050, 16) + wavbytes::chunk("data", {})));
     ASSERT_TRUE(wav.mkdir(prompts::kPersonAccepted));
 
-    WavPromptPlayer player(dir.path());
+    ObservedPromptPlayer player(dir.path());
     EXPECT_TRUE(player.hasSound(prompts::kScanFailed));
     for (const QString& name : prompts::kAll.mid(1))
         EXPECT_FALSE(player.hasSound(name)) << name.toStdString();
@@ -95,7 +95,7 @@ TEST_F(WavPromptPlayerTest, LoadsWhatIsPlayableAndStaysSilentOnTheRest)
 
 TEST_F(WavPromptPlayerTest, AMissingDirectoryGivesSilentPrompts)
 {
-    WavPromptPlayer player(QStringLiteral("/nonexistent/quillmark/wav"));
+    ObservedPromptPlayer player(QStringLiteral("/nonexistent/quillmark/wav"));
     for (const QString& name : prompts::kAll) {
         EXPECT_FALSE(player.hasSound(name));
         player.play(name);
@@ -105,7 +105,7 @@ TEST_F(WavPromptPlayerTest, AMissingDirectoryGivesSilentPrompts)
 
 TEST_F(WavPromptPlayerTest, LoadsTheInstalledPrompts)
 {
-    WavPromptPlayer player(QStringLiteral(QUILLMARK_WAV_BUILD_DIR));
+    ObservedPromptPlayer player(QStringLiteral(QUILLMARK_WAV_BUILD_DIR));
     for (const QString& name : prompts::kAll)
         EXPECT_TRUE(player.hasSound(name)) << name.toStdString();
 }

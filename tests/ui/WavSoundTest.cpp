@@ -54,8 +54,9 @@ TEST(PromptAssets, EachPromptIsShortPcmSpeechAndIsCopiedBesideTheProgram)
         const std::optional<WavSound> sound = WavSound::parse(file);
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->format().sampleRate(), 22050);
-        EXPECT_GE(sound->durationSeconds(), 0.3);
-        EXPECT_LE(sound->durationSeconds(), 4.0);
+        const double seconds = double(sound->frameCount()) / sound->format().sampleRate();
+        EXPECT_GE(seconds, 0.3);
+        EXPECT_LE(seconds, 4.0);
         EXPECT_GT(rms(*sound), 0.05); // speech, not silence or a click
         EXPECT_FALSE(seen.contains(sound->pcm())) << "two prompts say the same";
         seen << sound->pcm();

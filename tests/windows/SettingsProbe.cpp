@@ -7,6 +7,8 @@
 #include "app/OperationLog.h"
 #include "app/PasswordCipher.h"
 #include "app/Settings.h"
+#include "tests/support/TestDataDirectory.h"
+#include "tests/support/WriteSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +24,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: quillmark_settings_probe <folder>\n");
         return 2;
     }
-    apppaths::setDataDirectory(args.at(1));
+    const TestDataDirectory data(args.at(1));
     QDir().mkpath(apppaths::logDirectory());
     QFile log(apppaths::logFile());
     log.open(QIODevice::WriteOnly); // the program makes the log empty at first start
@@ -38,13 +40,13 @@ int main(int argc, char* argv[])
                                       {QStringLiteral("用户名"), QStringLiteral("sa")},
                                       {QStringLiteral("密码"), 加密密码(QStringLiteral("仓库pw€"))},
                                   });
-    ok = settings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓")) && ok;
-    ok = settings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国")) && ok;
+    ok = testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓")) && ok;
+    ok = testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国")) && ok;
     // ß is outside GBK: refused, the file keeps its bytes.
     QString refusal;
     const bool refused =
         !settings::tryWriteKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料ß"), &refusal);
-    ok = settings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料")) && ok;
+    ok = testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料")) && ok;
     写日志(QStringLiteral("refused: ") + refusal + QStringLiteral(" typed: 领料ß•"));
     OperationLog::instance().close();
 
