@@ -495,8 +495,6 @@ TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
     EXPECT_EQ(logEntries().last(), s("最大单据号查询失败：  ") + identitycounters::maximaQuery());
 }
 
-// A failure at any statement of the writer, from BEGIN to COMMIT, leaves the
-// ERP, the staging table and the counters exactly as they were.
 // A failure at any statement of the writer, from BEGIN to COMMIT, the
 // counters' update included, leaves the ERP, the staging table and the
 // counters exactly as they were.

@@ -331,10 +331,10 @@ private slots:
                  qPrintable(seen.join(u'|')));
         QVERIFY(paints > 0);
         QVERIFY(!notice->isVisible());
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.startsWith(QStringLiteral("测试连接操失败！请检查相关配制\n")),
-                 qPrintable(m_messages.first().text));
-        QVERIFY2(m_messages.first().text.contains(server), qPrintable(m_messages.first().text));
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QVERIFY2(m_boxes.messages.first().text.startsWith(QStringLiteral("测试连接操失败！请检查相关配制\n")),
+                 qPrintable(m_boxes.messages.first().text));
+        QVERIFY2(m_boxes.messages.first().text.contains(server), qPrintable(m_boxes.messages.first().text));
         QVERIFY(!ConnectionSetup::测试通过());
         if (mode == SilentServer::Mode::AnswersOnceAndStalls)
             QVERIFY(silent.answered());
