@@ -110,6 +110,10 @@ ErpConnection::~ErpConnection()
 
 void ErpConnection::onEngine(const std::function<void()>& work)
 {
+    if (m_onCallersThread) {
+        work();
+        return;
+    }
     if (!m_engine)
         m_engine = std::make_unique<EngineThread>();
     m_engine->run(work);
@@ -125,6 +129,16 @@ int secondsIn(const QString& key, int fallback)
 }
 
 } // namespace
+
+bool ErpConnection::runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+#else
+    return false;
+#endif
+}
 
 int ErpConnection::loginTimeoutSeconds()
 {
@@ -190,6 +204,11 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
     if (database.trimmed().isEmpty())
         return fail(kNoDatabase);
     const bool embedded = server.startsWith(kEmbeddedPrefix);
+    // Under Wine, whose ODBC bridge to the host's driver manager crashes
+    // when connections are used from threads of their own, an ODBC
+    // connection runs on its caller's thread (the embedded engine still has
+    // its own).
+    m_onCallersThread = !embedded && runsUnderWine();
     const waiting::Activity connecting(embedded ? QStringLiteral("正在打开账套 ") + database
                                                 : QStringLiteral("正在连接服务器 ") + server.trimmed());
     bool opened = false;

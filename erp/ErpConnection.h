@@ -167,6 +167,8 @@ public:
     // is gone with it: the server rolls it back.
     void noteFailure(const QString& codes);
     static bool isLinkLost(const QString& codes);
+    // Whether the program runs under Wine (the Windows build's tests).
+    static bool runsUnderWine();
 
     // Statement trace: every text the program sent, as it sent it (before
     // any rewriting), in order. Off until switched on.
@@ -248,6 +250,7 @@ private:
     QString m_lastCode;
     QString m_sqliteFile;
     std::atomic<bool> m_open{false};
+    bool m_onCallersThread = false;
     // Started at the first open; declared last so that it ends (and joins
     // its thread) before the members its tasks use.
     std::unique_ptr<EngineThread> m_engine;

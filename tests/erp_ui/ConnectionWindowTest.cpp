@@ -318,8 +318,9 @@ private slots:
                 seen << notice->text();
                 // For the docs: the window as it looks while it waits.
                 const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
-                if (!shots.isEmpty() && seen.size() == 3)
-                    w.grab().save(QDir(shots).filePath(QStringLiteral("connection-waiting.png")));
+                if (!shots.isEmpty() && seen.size() == 3
+                    && !w.grab().save(QDir(shots).filePath(QStringLiteral("connection-waiting.png"))))
+                    qWarning("screenshot not saved in %s", qPrintable(shots));
             }
         });
         look.start();
