@@ -11,7 +11,8 @@ QString q(const QString& value)
     return sqltext::quoted(value);
 }
 
-// Reads the six inventory fields of the current row.
+} // namespace
+
 Inventory readInventory(const RecordSet& rs)
 {
     Inventory item;
@@ -24,16 +25,12 @@ Inventory readInventory(const RecordSet& rs)
     return item;
 }
 
-// The stock field of the current row as the station shows it; a missing
-// sum (no stock rows) is 0.
 QString stockText(const RecordSet& rs)
 {
     double sum = 0;
     rs.readNumber(QStringLiteral("现存量"), sum);
     return QString::asprintf("%.13g", sum);
 }
-
-} // namespace
 
 QString codePart(const QString& headerValue)
 {

@@ -49,6 +49,14 @@ struct Inventory {
     bool operator==(const Inventory&) const = default;
 };
 
+// The six inventory fields of the record set's current row (columns named
+// as above).
+Inventory readInventory(const RecordSet& rs);
+
+// The 现存量 field of the current row as the station shows it (at most 13
+// significant digits); a missing sum (no stock rows) is 0.
+QString stockText(const RecordSet& rs);
+
 // What a material scan needs, read in one statement: the active item with
 // its unit and default position, the warehouse that position belongs to,
 // and the item's stock on hand in the header's warehouse.

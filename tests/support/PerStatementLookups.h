@@ -18,28 +18,6 @@
 
 namespace perstatement {
 
-// The six inventory fields of the record set's current row.
-inline masterdata::Inventory readInventory(const RecordSet& rs)
-{
-    masterdata::Inventory item;
-    rs.readText(QStringLiteral("存货编码"), item.存货编码);
-    rs.readText(QStringLiteral("存货名称"), item.存货名称);
-    rs.readText(QStringLiteral("规格型号"), item.规格型号);
-    rs.readText(QStringLiteral("单位"), item.单位);
-    rs.readText(QStringLiteral("货位编码"), item.货位编码);
-    rs.readText(QStringLiteral("货位名称"), item.货位名称);
-    return item;
-}
-
-// The stock field of the current row as the station shows it (at most 13
-// significant digits); a missing sum is 0.
-inline QString stockText(const RecordSet& rs)
-{
-    double sum = 0;
-    rs.readNumber(QStringLiteral("现存量"), sum);
-    return QString::asprintf("%.13g", sum);
-}
-
 inline QString inventoryQuery(const QString& inventoryCode)
 {
     return QStringLiteral("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as 规格型号, "
@@ -68,7 +46,7 @@ inline bool findInventory(RecordSet& rs, const QString& inventoryCode, masterdat
     item = {};
     if (!rs.open(inventoryQuery(inventoryCode)))
         return false;
-    item = readInventory(rs);
+    item = masterdata::readInventory(rs);
     rs.close();
     return true;
 }
@@ -83,7 +61,7 @@ inline bool searchInventory(RecordSet& rs, const QString& pattern, QVector<maste
     const int count = rs.recordCount();
     rs.moveFirst();
     for (int i = 0; i < count; ++i) {
-        items << readInventory(rs);
+        items << masterdata::readInventory(rs);
         rs.moveNext();
     }
     rs.close();
@@ -104,7 +82,7 @@ inline bool stockOnHandOfSearch(RecordSet& rs, const QString& warehouseHeaderVal
     for (int i = 0; i < count; ++i) {
         QString code;
         rs.readText(QStringLiteral("存货编码"), code);
-        stock.insert(code.toUpper(), stockText(rs));
+        stock.insert(code.toUpper(), masterdata::stockText(rs));
         rs.moveNext();
     }
     rs.close();
