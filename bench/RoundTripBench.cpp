@@ -9,10 +9,12 @@
 // (one command line).
 //
 // For each grid size (200 and 2,000 lines by default) and each delay (0,
-// 1 and 20 ms) it prints per operation the round trips and the time.
+// 1 and 20 ms) it prints per operation the round trips, the characters of
+// SQL sent and the time.
 #include "app/AppPaths.h"
 #include "app/PasswordCipher.h"
 #include "app/Settings.h"
+#include "bookings/HeaderLists.h"
 #include "bookings/StationHold.h"
 #include "erp/ErpSession.h"
 #include "station/ScanWindow.h"
@@ -46,6 +48,13 @@ long roundTrips()
     return counter ? counter() : -1;
 }
 
+long long charactersSent()
+{
+    using Counter = long long (*)();
+    static auto counter = reinterpret_cast<Counter>(dlsym(RTLD_DEFAULT, "quillmark_characters_sent"));
+    return counter ? counter() : -1;
+}
+
 bool stage(const QString& file, int lines)
 {
     bool ok = false;
@@ -68,16 +77,18 @@ bool stage(const QString& file, int lines)
 
 struct Measure {
     long trips = 0;
+    long long characters = 0;
     double ms = 0;
 };
 
 Measure measure(const std::function<void()>& operation)
 {
     const long before = roundTrips();
+    const long long sent = charactersSent();
     QElapsedTimer t;
     t.start();
     operation();
-    return {roundTrips() - before, t.nsecsElapsed() / 1e6};
+    return {roundTrips() - before, charactersSent() - sent, t.nsecsElapsed() / 1e6};
 }
 
 } // namespace
@@ -133,6 +144,15 @@ int main(int argc, char** argv)
             StationHold hold;
             std::unique_ptr<ScanWindow> window;
             const Measure login = measure([&] { erp.connectOnce(); });
+            // The start window reads the header lists after the login; the
+            // scanning window takes them from the session.
+            for (const auto kind :
+                 {headerlists::Kind::Warehouse, headerlists::Kind::Handler, headerlists::Kind::Category}) {
+                RecordSet records = erp.cursor();
+                const QString query = headerlists::query(kind);
+                if (const auto items = headerlists::readItems(records, query))
+                    erp.rememberList(query, *items);
+            }
             const Measure open = measure([&] {
                 const ErpSession::Login& l = erp.lastLogin();
                 if (hold.take(l.server, l.login, l.password, l.accountSet) == StationHold::Result::Taken)
@@ -173,7 +193,8 @@ int main(int argc, char** argv)
                         {"device scan", device},    {"material scan", material},        {"quantity edit", quantity},
                         {"delete 1 line", remove},  {"stock search", search},           {"voucher", voucher}};
             for (const auto& r : rows)
-                std::printf("  %-26s %5ld round trips %9.1f ms\n", r.name, r.m.trips, r.m.ms);
+                std::printf("  %-26s %5ld round trips %9lld characters %9.1f ms\n", r.name, r.m.trips, r.m.characters,
+                            r.m.ms);
             std::printf("  (voucher of %d lines)\n", voucherLines);
             std::fflush(stdout);
             window.reset();

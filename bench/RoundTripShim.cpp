@@ -7,7 +7,8 @@
 //   QUILLMARK_RTT_MS     the delay per round trip in milliseconds (0: none)
 //   QUILLMARK_RTT_TRACE  when set, each round trip is printed to stderr
 //
-// quillmark_round_trips() (found with dlsym) gives the count so far.
+// quillmark_round_trips() and quillmark_characters_sent() (found with
+// dlsym) give the counts so far.
 //
 // A statement that begins with the comment the connection puts in front of
 // the later pieces of a batch it had to split for an engine taking one
@@ -25,10 +26,47 @@
 extern "C" {
 
 static long g_round_trips;
+static long long g_characters;
 
 long quillmark_round_trips(void)
 {
     return g_round_trips;
+}
+
+// The characters of SQL text sent so far (continuation pieces included:
+// on SQL Server they travel in their batch's execute).
+long long quillmark_characters_sent(void)
+{
+    return g_characters;
+}
+
+static const char kContinuation[] = "/*+*/";
+
+// A piece after the first of a batch split for SQLite comes with the
+// comment in front; on SQL Server a newline stands in its place (the space
+// after the comment counts for it).
+static long long continuation_chars(int continues)
+{
+    return continues ? static_cast<long long>(sizeof kContinuation - 1) : 0;
+}
+
+static void count_a(const SQLCHAR* text, SQLINTEGER length, int continues)
+{
+    if (text)
+        g_characters +=
+            (length == SQL_NTS ? static_cast<long long>(strlen(reinterpret_cast<const char*>(text))) : length)
+            - continuation_chars(continues);
+}
+
+static void count_w(const SQLWCHAR* text, SQLINTEGER length, int continues)
+{
+    if (!text)
+        return;
+    long long n = length;
+    if (length == SQL_NTS)
+        for (n = 0; text[n];)
+            ++n;
+    g_characters += n - continuation_chars(continues);
 }
 
 static void round_trip(const char* what, const char* text = nullptr)
@@ -45,8 +83,6 @@ static void round_trip(const char* what, const char* text = nullptr)
     t.tv_nsec = static_cast<long>((delay - t.tv_sec * 1000.0) * 1e6);
     while (nanosleep(&t, &t) != 0) { }
 }
-
-static const char kContinuation[] = "/*+*/";
 
 static int continues_a(const SQLCHAR* text)
 {
@@ -72,6 +108,7 @@ static int continues_w(const SQLWCHAR* text)
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT s, SQLCHAR* text, SQLINTEGER length)
 {
     NEXT("SQLExecDirect", SQLRETURN(*)(SQLHSTMT, SQLCHAR*, SQLINTEGER));
+    count_a(text, length, continues_a(text));
     if (!continues_a(text))
         round_trip("execute", reinterpret_cast<const char*>(text));
     return next(s, text, length);
@@ -80,6 +117,7 @@ SQLRETURN SQL_API SQLExecDirect(SQLHSTMT s, SQLCHAR* text, SQLINTEGER length)
 SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT s, SQLWCHAR* text, SQLINTEGER length)
 {
     NEXT("SQLExecDirectW", SQLRETURN(*)(SQLHSTMT, SQLWCHAR*, SQLINTEGER));
+    count_w(text, length, continues_w(text));
     if (!continues_w(text)) {
         char narrow[256] = {};
         for (size_t i = 0; text && text[i] && i + 1 < sizeof narrow; ++i)

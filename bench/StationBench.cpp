@@ -23,6 +23,7 @@
 #include "tests/support/PerStatementLookups.h"
 #include "tests/support/RecordingPromptPlayer.h"
 #include "tests/support/TestDataDirectory.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
 
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot connect\n");
         return 1;
     }
-    erp.数据库连接.setTracing(true);
+    testGate(erp.数据库连接).setTracing(true);
     RecordingPromptPlayer player;
     ScanWindow window(erp, &player);
     window.show();
@@ -219,13 +220,13 @@ int main(int argc, char** argv)
                 figures.back().painted / first.painted, figures.back().cpuPainted / first.cpuPainted);
 
     // Statements per material scan and per key press.
-    erp.数据库连接.clearTrace();
+    testGate(erp.数据库连接).clearTrace();
     type(QStringLiteral("BIG-00123"));
-    const int perKeys = int(erp.数据库连接.trace().size());
+    const int perKeys = int(testGate(erp.数据库连接).trace().size());
     enter();
-    const int perScan = int(erp.数据库连接.trace().size()) - perKeys;
+    const int perScan = int(testGate(erp.数据库连接).trace().size()) - perKeys;
     std::printf("statements: %d for the 9 key presses of a code, %d for its Enter:\n", perKeys, perScan);
-    for (const QString& s : erp.数据库连接.trace())
+    for (const QString& s : testGate(erp.数据库连接).trace())
         std::printf("  %s\n", qPrintable(s.left(90)));
 
     // The stock search listing kListed items.

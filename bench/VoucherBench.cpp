@@ -7,6 +7,7 @@
 #include "bookings/VoucherWriter.h"
 #include "erp/ErpConnection.h"
 #include "erp/RecordSet.h"
+#include "tests/support/TestGate.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,8 @@ struct Erp {
         for (const staging::Line& line : lines)
             if (!staging::stageLine(records, line))
                 return false;
-        connection.setTracing(true);
-        connection.clearTrace();
+        testGate(connection).setTracing(true);
+        testGate(connection).clearTrace();
         return true;
     }
 };
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             inTransaction.push_back(double(timer.nsecsElapsed()) / 1e6);
-            statements = erp.connection.trace();
+            statements = testGate(erp.connection).trace();
         }
         {
             // The same texts on a fresh ERP, each its own transaction.

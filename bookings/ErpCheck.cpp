@@ -628,14 +628,15 @@ private:
         // A station creates the staging table before its first scan.
         if (!staging::tableExists(m_rs, QStringLiteral("ckmx")))
             statements << staging::createStatement();
-        statements << voucher::headerStatement(v) << voucher::kIdentityOn;
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString autoId = next(ids[1], i + 1);
-            statements << voucher::lineStatement(v, autoId, lines[i])
-                       << voucher::positionStatement(v, next(ids[2], i + 1), autoId, lines[i])
-                       << staging::removeStatement(lines[i].number);
-        }
-        statements << voucher::kIdentityOff;
+        QVector<int> numbers;
+        for (const staging::Line& line : lines)
+            numbers << line.number;
+        const qint64 firstLine = next(ids[1], 1).toLongLong();
+        statements << voucher::headerStatement(v) << voucher::kIdentityOn
+                   << voucher::linesStatement(v, firstLine, lines)
+                   << voucher::positionsStatement(v, next(ids[2], 1).toLongLong(), firstLine,
+                                                  firstLine + lines.size() - 1)
+                   << staging::removeStatement(numbers) << voucher::kIdentityOff;
         int failed = -1;
         if (!m_connection.executeBatch(statements, &failed)) {
             const QString why = m_connection.lastError().trimmed();

@@ -111,9 +111,15 @@ IssueOutcome MaterialIssue::open()
     // The station opens only on the lines the table holds: a station that
     // showed none of them would number its scans over them and its voucher
     // would remove lines it never issued.
-    QVector<staging::Line> loaded;
+    // The lines, their bins' warehouses and the table's readiness come in
+    // one query.
+    staging::Opening opening;
     RecordSet staged = m_erp.cursor();
-    const bool ready = reconnect() && staging::ensureTable(staged) && staging::loadLines(staged, loaded);
+    const bool ready = reconnect() && staging::open(staged, opening);
+    const QVector<staging::Line>& loaded = opening.lines;
+    QHash<QString, QString> binOwners;
+    for (int k = 0; k < loaded.size(); ++k)
+        binOwners.insert(loaded[k].binCode, opening.binOwners.value(k));
     if (!ready) {
         const QString cause = failurecause::describe(staged);
         写日志(QStringLiteral("打开扫码出库失败：缓存表ckmx未能读取  ") + staged.lastError());
@@ -171,7 +177,7 @@ IssueOutcome MaterialIssue::open()
                 + QStringLiteral(" 行，合计数量 ") + restored.total);
         写日志(QStringLiteral("打开扫码出库，恢复缓存表中的出库明细 ") + QString::number(restored.lines)
                + QStringLiteral(" 行，合计数量 ") + restored.total);
-        checkBins(out);
+        checkBins(out, binOwners);
     }
     if (!m_headerMissing.isEmpty())
         out.say(m_headerMissing, Tone::Refusal);
@@ -179,7 +185,7 @@ IssueOutcome MaterialIssue::open()
     return out;
 }
 
-void MaterialIssue::checkBins(IssueOutcome& out)
+void MaterialIssue::checkBins(IssueOutcome& out, const QHash<QString, QString>& owners)
 {
     // Lines staged under another header (or whose bin moved since) are
     // marked, so the clerk can delete them or change the header back; the
@@ -188,18 +194,6 @@ void MaterialIssue::checkBins(IssueOutcome& out)
     const QString warehouse = masterdata::codePart(m_fields.出库仓库);
     if (warehouse.isEmpty() || m_lines.isEmpty())
         return;
-    QStringList bins;
-    for (const staging::Line& l : std::as_const(m_lines)) {
-        if (!bins.contains(l.binCode))
-            bins << l.binCode;
-    }
-    QHash<QString, QString> owners;
-    RecordSet records = m_erp.cursor();
-    if (!masterdata::binWarehouses(records, bins, owners)) {
-        写日志(erplog::failure(QStringLiteral("查询货位所属仓库失败  "), masterdata::binWarehousesQuery(bins),
-                               records.lastError()));
-        return; // checked again when the voucher is written
-    }
     QStringList named;
     for (int row = 0; row < m_lines.size(); ++row) {
         const staging::Line& l = m_lines[row];
@@ -258,8 +252,16 @@ IssueOutcome MaterialIssue::refusal(const QString& text, const QString& sound)
 
 void MaterialIssue::checkHeader()
 {
+    // The lists the start window read on this connection are taken as they
+    // are: the header is checked against the ERP once more under the
+    // voucher lock when the voucher is written.
     RecordSet records = m_erp.cursor();
-    m_fields.表头核对 = headercheck::check(records, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
+    const auto read = [&](const QString& query) {
+        if (std::optional<QStringList> items = m_erp.rememberedList(query))
+            return items;
+        return headerlists::readItems(records, query);
+    };
+    m_fields.表头核对 = headercheck::check(read, m_fields.出库仓库, m_fields.经手人, m_fields.出库类别);
 }
 
 IssueOutcome MaterialIssue::failedRead(const RecordSet& records, const QString& failureText, const QString& query,

@@ -200,7 +200,9 @@ private:
     // put back as the table holds them.
     bool followDeletion(const QVector<staging::Line>& before, const QVector<int>& removed, IssueOutcome& out);
     void saveUnsavedLines(IssueOutcome& out);
-    void checkBins(IssueOutcome& out);
+    // Marks the lines whose bin is not one of the header's warehouse;
+    // owners: each bin's warehouse "code|name", "" when not in the archive.
+    void checkBins(IssueOutcome& out, const QHash<QString, QString>& owners);
     // Checks the header's codes against the ERP (m_fields.表头核对).
     void checkHeader();
     void resetLines(const QVector<staging::Line>& topFirst);

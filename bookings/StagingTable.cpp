@@ -64,6 +64,28 @@ QString createStatementFor(const QString& table)
         + QStringLiteral("[sj] [datetime] NULL ) ON [PRIMARY]");
 }
 
+// Whether the SQLite table whose CREATE text is sql has a text column
+// narrower than kTextWidth. The engine keeps a sized column as a length
+// check, its name in brackets: "CHECK (length([chbm]) <= 50)".
+bool isNarrowSchema(const QString& sql)
+{
+    static const QRegularExpression sized(QStringLiteral("length\\(\\[?(\\w+)\\]?\\) <= (\\d+)"));
+    for (auto it = sized.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).compare(QStringLiteral("hh"), Qt::CaseInsensitive) != 0 && m.captured(2).toInt() < kTextWidth)
+            return true;
+    }
+    return false;
+}
+
+// The SQL Server question whether ckmx has a narrow text column.
+QString narrowColumnsQuery()
+{
+    return QStringLiteral("select count(*) from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' and "
+                          "COLUMN_NAME<>'hh' and DATA_TYPE='nvarchar' and CHARACTER_MAXIMUM_LENGTH<")
+        + QString::number(kTextWidth);
+}
+
 // Whether ckmx has a text column narrower than kTextWidth. The question is
 // asked of the engine's own catalogue.
 std::optional<bool> isNarrow(RecordSet& rs)
@@ -75,20 +97,9 @@ std::optional<bool> isNarrow(RecordSet& rs)
         QString sql;
         rs.readText(0, sql);
         rs.close();
-        // The engine keeps a sized column as a length check, its name in
-        // brackets: "CHECK (length([chbm]) <= 50)".
-        static const QRegularExpression sized(QStringLiteral("length\\(\\[?(\\w+)\\]?\\) <= (\\d+)"));
-        for (auto it = sized.globalMatch(sql); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.captured(1).compare(QStringLiteral("hh"), Qt::CaseInsensitive) != 0
-                && m.captured(2).toInt() < kTextWidth)
-                return true;
-        }
-        return false;
+        return isNarrowSchema(sql);
     }
-    if (!rs.open(QStringLiteral("select count(*) as narrow from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' "
-                                "and COLUMN_NAME<>'hh' and DATA_TYPE='nvarchar' and CHARACTER_MAXIMUM_LENGTH<")
-                 + QString::number(kTextWidth)))
+    if (!rs.open(narrowColumnsQuery().replace(QStringLiteral("count(*)"), QStringLiteral("count(*) as narrow"))))
         return std::nullopt;
     qint64 narrow = 0;
     const bool read = rs.readInteger(QStringLiteral("narrow"), narrow);
@@ -154,6 +165,16 @@ QString removeStatement(int lineNumber)
     return QStringLiteral("delete from ckmx where hh='") + QString::number(lineNumber) + QStringLiteral("'");
 }
 
+QString removeStatement(const QVector<int>& lineNumbers)
+{
+    if (lineNumbers.size() == 1)
+        return removeStatement(lineNumbers.first());
+    QString sql = QStringLiteral("delete from ckmx where hh in (");
+    for (int k = 0; k < lineNumbers.size(); ++k)
+        sql += (k == 0 ? QStringLiteral("'") : QStringLiteral(",'")) + QString::number(lineNumbers[k]) + u'\'';
+    return sql + u')';
+}
+
 QString shiftStatement(int last, int by)
 {
     return QStringLiteral("update ckmx set hh=cast(cast(hh as int)-") + QString::number(by)
@@ -206,6 +227,37 @@ bool ensureTable(RecordSet& rs)
     return true;
 }
 
+namespace {
+
+// The staged line at the record set's current row.
+Line lineAt(const RecordSet& rs)
+{
+    Line l;
+    QString number;
+    rs.readText(QStringLiteral("行号"), number);
+    bool whole = false;
+    l.number = number.trimmed().toInt(&whole);
+    if (!whole || l.number < 1)
+        l.number = 0;
+    rs.readText(QStringLiteral("存货编码"), l.inventoryCode);
+    rs.readText(QStringLiteral("存货名称"), l.inventoryName);
+    rs.readText(QStringLiteral("规格型号"), l.model);
+    rs.readText(QStringLiteral("单位"), l.unit);
+    QString quantity;
+    rs.readDecimal(QStringLiteral("数量"), Quantity::kDecimals, quantity);
+    l.quantity = Quantity::fromText(quantity).value_or(Quantity());
+    rs.readText(QStringLiteral("货位编码"), l.binCode);
+    rs.readText(QStringLiteral("领料人"), l.collector);
+    rs.readText(QStringLiteral("领料部门"), l.department);
+    rs.readText(QStringLiteral("设备"), l.device);
+    QDateTime time;
+    if (rs.readDateTime(QStringLiteral("时间"), time))
+        l.time = 日期时间文本(time);
+    return l;
+}
+
+} // namespace
+
 bool loadLines(RecordSet& rs, QVector<Line>& lines)
 {
     lines.clear();
@@ -215,32 +267,71 @@ bool loadLines(RecordSet& rs, QVector<Line>& lines)
     }
     const int count = rs.recordCount();
     for (int i = 0; i < count; ++i) {
-        Line l;
-        QString number;
-        rs.readText(QStringLiteral("行号"), number);
-        bool whole = false;
-        l.number = number.trimmed().toInt(&whole);
-        if (!whole || l.number < 1)
-            l.number = 0;
-        rs.readText(QStringLiteral("存货编码"), l.inventoryCode);
-        rs.readText(QStringLiteral("存货名称"), l.inventoryName);
-        rs.readText(QStringLiteral("规格型号"), l.model);
-        rs.readText(QStringLiteral("单位"), l.unit);
-        QString quantity;
-        rs.readDecimal(QStringLiteral("数量"), Quantity::kDecimals, quantity);
-        l.quantity = Quantity::fromText(quantity).value_or(Quantity());
-        rs.readText(QStringLiteral("货位编码"), l.binCode);
-        rs.readText(QStringLiteral("领料人"), l.collector);
-        rs.readText(QStringLiteral("领料部门"), l.department);
-        rs.readText(QStringLiteral("设备"), l.device);
-        QDateTime time;
-        if (rs.readDateTime(QStringLiteral("时间"), time))
-            l.time = 日期时间文本(time);
-        lines << l;
+        lines << lineAt(rs);
         rs.moveNext();
     }
     rs.close();
     return true;
+}
+
+QString openingQuery(bool sqlite)
+{
+    const QString narrow = sqlite ? QStringLiteral("(select sql from sqlite_master where type='table' and name='ckmx')")
+                                  : u'(' + narrowColumnsQuery() + u')';
+    return QStringLiteral(
+               "select s.narrow,l.autoid,l.hh 行号,l.chbm 存货编码,l.chmc 存货名称,l.ggxh 规格型号,l.dw 单位,"
+               "l.sl 数量,l.hwbm 货位编码,l.llr 领料人,l.llbm 领料部门,l.sb 设备,l.sj 时间,"
+               "hw.cWhCode as 货位仓库,ck.cWhName as 货位仓库名称 from (select ")
+        + narrow
+        + QStringLiteral(" as narrow) s left join ckmx l on 1=1 left join Position hw on hw.cPosCode=l.hwbm "
+                         "left join Warehouse ck on ck.cWhCode=hw.cWhCode order by l.autoid");
+}
+
+namespace {
+
+// One try of the opening query; false when it fails.
+bool readOpening(RecordSet& rs, Opening& opening)
+{
+    opening = {};
+    const bool sqlite = rs.connection() && rs.connection()->isSqlite();
+    if (!rs.open(openingQuery(sqlite), RecordSet::Decimals::Exact)) {
+        rs.close();
+        return false;
+    }
+    const int count = rs.recordCount();
+    for (int i = 0; i < count; ++i) {
+        if (i == 0) {
+            QString narrow;
+            rs.readText(QStringLiteral("narrow"), narrow);
+            opening.narrow = sqlite ? isNarrowSchema(narrow) : narrow.toLongLong() > 0;
+        }
+        // An empty table gives the one row of the narrowness, without a line.
+        QString autoid;
+        rs.readText(QStringLiteral("autoid"), autoid);
+        if (!autoid.isEmpty()) {
+            opening.lines << lineAt(rs);
+            QString code;
+            QString name;
+            rs.readText(QStringLiteral("货位仓库"), code);
+            rs.readText(QStringLiteral("货位仓库名称"), name);
+            opening.binOwners << (code.isEmpty() ? QString() : code + u'|' + name);
+        }
+        rs.moveNext();
+    }
+    rs.close();
+    return true;
+}
+
+} // namespace
+
+bool open(RecordSet& rs, Opening& opening)
+{
+    // Nearly every opening is the one query. The table is missing only
+    // before the first scan on an account set, and narrow only once after
+    // an upgrade: then it is made ready and read again.
+    if (readOpening(rs, opening) && !opening.narrow)
+        return true;
+    return ensureTable(rs) && readOpening(rs, opening);
 }
 
 bool stageLine(RecordSet& rs, const Line& line, InsertFor purpose)
@@ -313,35 +404,28 @@ Rewritten rewrite(RecordSet& rs, QVector<Line>& lines, Numbering numbering)
     return {true, {}};
 }
 
+QString holdsLinesCondition(int lineCount)
+{
+    const QString count = QString::number(lineCount);
+    if (lineCount == 0)
+        return QStringLiteral("(SELECT COUNT(*) FROM ckmx) = 0");
+    return QStringLiteral("(SELECT COUNT(*) FROM ckmx) = ") + count
+        + QStringLiteral(" AND (SELECT COUNT(DISTINCT hh) FROM ckmx) = ") + count
+        + QStringLiteral(" AND (SELECT MIN(CAST(hh AS int)) FROM ckmx) = 1 AND (SELECT MAX(CAST(hh AS int)) FROM "
+                         "ckmx) = ")
+        + count;
+}
+
 Removed removeLines(RecordSet& rs, QVector<int> removed, int lineCount)
 {
     rs.close();
     ErpConnection* connection = rs.connection();
-    const auto fail = [&](const QString& failureText, const QString& statement, const QString& step,
-                          const QString& reason) {
-        写日志(erplog::failure(failureText, statement, reason));
-        // The cause as the failure left it, before the rollback.
-        Removed failed;
-        failed.why = reason.isEmpty() ? step : step + QStringLiteral("：") + causeOf(rs, reason);
-        rs.close();
-        if (connection)
-            connection->rollbackTransaction();
-        return failed;
-    };
     std::sort(removed.begin(), removed.end());
     removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
-    QStringList removals;
-    for (int lineNumber : std::as_const(removed))
-        removals << removeStatement(lineNumber);
-    if (!connection || !connection->isOpen())
-        return fail(QStringLiteral("删除缓存记录失败  "), removals.value(0), QStringLiteral("U8连接已关闭"), {});
-    int failedAt = -1;
-    if (!connection->beginTransaction(removals, &failedAt)) {
-        if (failedAt < 0)
-            return fail(QStringLiteral("开始缓存事务失败  "), ErpConnection::kBeginText, QStringLiteral("无法开始事务"),
-                        connection->lastError());
-        return fail(QStringLiteral("删除缓存记录失败  "), removals[failedAt], QStringLiteral("删除缓存记录失败"),
-                    connection->lastError());
+    QStringList statements{removeStatement(removed)};
+    if (!connection || !connection->isOpen()) {
+        写日志(erplog::failure(QStringLiteral("删除缓存记录失败  "), statements.first(), {}));
+        return {Removal::Failed, QStringLiteral("U8连接已关闭")};
     }
     // Runs of consecutive numbers, the highest first: moving the lines above
     // a run down does not touch the numbers of the runs below it.
@@ -361,23 +445,38 @@ Removed removeLines(RecordSet& rs, QVector<int> removed, int lineCount)
         const int above = lineCount - run->last - removedAbove; // the station's lines the UPDATE moves
         const int by = run->last - run->first + 1;
         removedAbove += by;
-        if (above == 0)
-            continue; // the newest lines: nothing above them to renumber
-        const QString sql = shiftStatement(run->last, by);
-        if (!rs.open(sql))
-            return fail(QStringLiteral("更新缓存行号失败  "), sql, QStringLiteral("更新行号失败"), rs.lastError());
-        // A driver that cannot tell the rows changed (-1) is trusted.
-        const int changed = rs.rowsAffected();
-        rs.close();
-        if (changed >= 0 && changed != above) {
-            connection->rollbackTransaction();
-            return {Removal::NotAsStation, {}};
-        }
+        if (above > 0) // the newest lines have nothing above them to renumber
+            statements << shiftStatement(run->last, by);
     }
-    if (!connection->commitTransaction())
-        return fail(QStringLiteral("提交缓存事务失败  "), ErpConnection::kCommitText, QStringLiteral("无法提交事务"),
-                    connection->lastError());
-    return {Removal::Done, {}};
+    statements << ErpConnection::expectation(holdsLinesCondition(lineCount - int(removed.size())));
+    int failedAt = -1;
+    if (connection->runTransaction(statements, &failedAt))
+        return {Removal::Done, {}};
+    if (connection->expectationFailed())
+        return {Removal::NotAsStation, {}};
+    const QString reason = connection->lastError();
+    // The statement that failed, or all of them when the engine did not
+    // tell which.
+    QString statement = (QStringList{ErpConnection::kBeginText} + statements).join(QStringLiteral("\r\n"));
+    QString failureText = QStringLiteral("删除缓存记录失败  ");
+    QString step = QStringLiteral("删除缓存记录失败");
+    if (failedAt == -1) {
+        statement = ErpConnection::kBeginText;
+        failureText = QStringLiteral("开始缓存事务失败  ");
+        step = QStringLiteral("无法开始事务");
+    } else if (failedAt == int(statements.size())) {
+        statement = ErpConnection::kCommitText;
+        failureText = QStringLiteral("提交缓存事务失败  ");
+        step = QStringLiteral("无法提交事务");
+    } else if (failedAt == 0) {
+        statement = statements.first();
+    } else if (failedAt > 0) {
+        statement = statements[failedAt];
+        failureText = QStringLiteral("更新缓存行号失败  ");
+        step = QStringLiteral("更新行号失败");
+    }
+    写日志(erplog::failure(failureText, statement, reason));
+    return {Removal::Failed, step + QStringLiteral("：") + causeOf(rs, reason)};
 }
 
 } // namespace staging

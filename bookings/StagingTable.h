@@ -54,6 +54,8 @@ QString loadQuery();
 QString insertStatement(const Line& line);
 QString quantityStatement(int lineNumber, Quantity quantity);
 QString removeStatement(int lineNumber);
+// The lines numbered lineNumbers, in one statement.
+QString removeStatement(const QVector<int>& lineNumbers);
 QString removeAllStatement();
 // After the lines numbered first…last were removed, the lines above them
 // move down by the count removed: one statement whatever the table's size.
@@ -83,6 +85,23 @@ QStringList widenStatements(bool sqlite);
 // Quantity as zero: the caller repairs such rows. False only when the query
 // fails; an empty table gives no lines.
 bool loadLines(RecordSet& rs, QVector<Line>& lines);
+
+// What opening the station reads, in one round trip: the staged lines in
+// the order they were staged, the warehouse of each line's bin ("code|name";
+// "" for a bin the position archive does not have), and whether the table
+// still has the narrow text columns of an older version.
+struct Opening {
+    QVector<Line> lines;
+    QStringList binOwners; // one per line
+    bool narrow = false;
+};
+// The query, for the record set's engine (SQL Server or SQLite), exactly as
+// it is sent.
+QString openingQuery(bool sqlite);
+// Reads the opening in one query; when that fails because the table is
+// missing or narrow, creates or widens it (logged on failure) and reads
+// again. False when the lines cannot be read.
+bool open(RecordSet& rs, Opening& opening);
 
 // Which failure text a failed insert is logged with.
 enum class InsertFor { Scan, Rewrite };
@@ -119,19 +138,23 @@ struct Rewritten {
 Rewritten rewrite(RecordSet& rs, QVector<Line>& lines, Numbering numbering = Numbering::ScanOrder);
 
 // Removes the lines numbered removed (of lineCount lines numbered 1…n) and
-// numbers the rest 1…n again in their order, in one transaction: a removal
-// per line, then for each run of consecutive removed numbers one UPDATE
-// that moves the lines above it down. Its cost grows with the lines, not
-// with their square, and removing the newest lines renumbers nothing. Each
-// UPDATE must move exactly the lines the station holds above the run; when
-// it does not, the table did not hold the station's lines, the transaction
-// is rolled back and NotAsStation comes back: the caller then rewrites the
-// table from its lines. Failed as rewrite fails (logged, rolled back, why).
+// numbers the rest 1…n again in their order, in one transaction sent in one
+// round trip: one removal for all of them, then for each run of
+// consecutive removed numbers one UPDATE that moves the lines above it
+// down, and last a check that the table now holds the lines 1…n each once.
+// Its cost grows with the lines, not with their square, and removing the
+// newest lines renumbers nothing. When the check fails, the table did not
+// hold the station's lines: the transaction is rolled back and
+// NotAsStation comes back, and the caller rewrites the table from its
+// lines. Failed as rewrite fails (logged, rolled back, why).
 enum class Removal { Done, NotAsStation, Failed };
 struct Removed {
     Removal result = Removal::Failed;
     QString why; // when Failed: the failed step and its cause
 };
 Removed removeLines(RecordSet& rs, QVector<int> removed, int lineCount);
+// The T-SQL predicate "ckmx holds the lines numbered 1…lineCount, each
+// once".
+QString holdsLinesCondition(int lineCount);
 
 } // namespace staging

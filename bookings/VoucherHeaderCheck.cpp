@@ -42,6 +42,12 @@ QString fault(Kind kind, const QString& value, const QStringList& items)
 
 Result check(RecordSet& rs, const QString& warehouse, const QString& handler, const QString& category)
 {
+    return check([&rs](const QString& query) { return headerlists::readItems(rs, query); }, warehouse, handler,
+                 category);
+}
+
+Result check(const ListReader& read, const QString& warehouse, const QString& handler, const QString& category)
+{
     Result result;
     const struct {
         Kind kind;
@@ -52,7 +58,7 @@ Result check(RecordSet& rs, const QString& warehouse, const QString& handler, co
                   {Kind::Category, category, &Result::出库类别}};
     for (int i = 0; i < 3; ++i) {
         const QString query = headerlists::query(fields[i].kind);
-        const std::optional<QStringList> items = headerlists::readItems(rs, query);
+        const std::optional<QStringList> items = read(query);
         if (!items) {
             写日志(QStringLiteral("核对材料出库单表头失败  ") + query);
             return result;

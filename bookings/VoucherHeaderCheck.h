@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class RecordSet;
 
 namespace headercheck {
@@ -37,5 +40,9 @@ QString fault(headerlists::Kind kind, const QString& value, const QStringList& i
 // A list that cannot be read leaves checked false and is logged with its
 // statement.
 Result check(RecordSet& rs, const QString& warehouse, const QString& handler, const QString& category);
+// The same with lists from read(query): nullopt when a list could not be
+// read.
+using ListReader = std::function<std::optional<QStringList>(const QString& query)>;
+Result check(const ListReader& read, const QString& warehouse, const QString& handler, const QString& category);
 
 } // namespace headercheck

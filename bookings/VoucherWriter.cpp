@@ -41,28 +41,40 @@ QString headerStatement(const VoucherValues& v)
         + QStringLiteral("',0,0,0,65,0,0,0,0, 0,0,0,0,0,'") + q(v.makeTime) + QStringLiteral("',0,0,0,0)");
 }
 
-QString lineStatement(const VoucherValues& v, const QString& autoId, const staging::Line& line)
+QString linesStatement(const VoucherValues& v, qint64 firstLineId, std::span<const staging::Line> lines)
 {
-    return QStringLiteral("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,cDefine23,"
-                          "cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,"
-                          "irowno,iposflag)  VALUES  (")
-        + autoId + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode) + QStringLiteral("',")
-        + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode) + QStringLiteral("','") + q(line.collector)
-        + QStringLiteral("','") + q(line.department) + QStringLiteral("','") + q(line.device)
-        + QStringLiteral("',0,0,1,0,0,0,0,'") + QString::number(line.number) + QStringLiteral("',1)");
+    QString sql = QStringLiteral("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,"
+                                 "cDefine23,cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,"
+                                 "isotype,ipesotype,irowno,iposflag)  VALUES  ");
+    sql.reserve(sql.size() + qsizetype(lines.size()) * 96);
+    qint64 lineId = firstLineId;
+    for (const staging::Line& line : lines) {
+        if (lineId != firstLineId)
+            sql += u',';
+        sql += u'(' + QString::number(lineId++) + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode)
+            + QStringLiteral("',") + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode)
+            + QStringLiteral("','") + q(line.collector) + QStringLiteral("','") + q(line.department)
+            + QStringLiteral("','") + q(line.device) + QStringLiteral("',0,0,1,0,0,0,0,'")
+            + QString::number(line.number) + QStringLiteral("',1)");
+    }
+    return sql;
 }
 
-// The bin-position row carries the line's own quantity, so that the stock
-// per position moves by what was issued.
-QString positionStatement(const VoucherValues& v, const QString& positionId, const QString& autoId,
-                          const staging::Line& line)
+// The bin-position rows of the lines firstLineId…lastLineId of the voucher,
+// taken from the rows just written to rdrecords11 in the same transaction:
+// each carries its line's bin, item and own quantity, so that the stock
+// per position moves by what was issued, and the position identifier that
+// the line's place gives (firstPositionId for firstLineId, and up).
+QString positionsStatement(const VoucherValues& v, qint64 firstPositionId, qint64 firstLineId, qint64 lastLineId)
 {
+    const qint64 offset = firstPositionId - firstLineId;
     return QStringLiteral("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,"
-                          "dDate,bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
-        + positionId + u',' + autoId + u',' + v.id + QStringLiteral(",'") + q(v.warehouse) + QStringLiteral("','")
-        + q(line.binCode) + QStringLiteral("','") + q(line.inventoryCode) + QStringLiteral("',") + line.quantity.text()
-        + QStringLiteral(",'") + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'")
-        + q(v.date) + QStringLiteral("')");
+                          "dDate,bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate) SELECT AutoID")
+        + (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(qAbs(offset))
+        + QStringLiteral(",AutoID,ID,'") + q(v.warehouse) + QStringLiteral("',cPosition,cInvCode,iQuantity,'")
+        + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'") + q(v.date)
+        + QStringLiteral("' FROM rdrecords11 WHERE ID=") + v.id + QStringLiteral(" AND AutoID BETWEEN ")
+        + QString::number(firstLineId) + QStringLiteral(" AND ") + QString::number(lastLineId);
 }
 
 QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QString& accountNumber)
@@ -329,26 +341,24 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
         QString positionSql; // for the identity switches: the position statement they belong to
     };
     QVector<QVector<Statement>> batches;
-    qint64 lineId = lineMax;
-    qint64 positionId = positionMax;
+    const qint64 lastLineId = lineMax + int(lines.size());
     for (int first = 0; first < lines.size(); first += voucher::kLinesPerBatch) {
+        const auto slice = std::span<const staging::Line>(lines).subspan(
+            first, std::min<int>(voucher::kLinesPerBatch, lines.size() - first));
+        QVector<int> numbers;
+        numbers.reserve(qsizetype(slice.size()));
+        for (const staging::Line& line : slice)
+            numbers << line.number;
+        const QString positionSql = voucher::positionsStatement(v, positionMax + 1 + first, lineMax + 1 + first,
+                                                                lineMax + first + qint64(slice.size()));
         QVector<Statement> batch;
         batch.append({Kind::Option, voucher::kXactAbort, {}});
         if (first == 0)
             batch.append({Kind::Header, voucher::headerStatement(v), {}});
-        const int identityOn = int(batch.size());
-        batch.append({Kind::IdentityOn, voucher::kIdentityOn, {}});
-        QString positionSql;
-        for (int k = first; k < std::min<int>(int(lines.size()), first + voucher::kLinesPerBatch); ++k) {
-            const staging::Line& line = lines[k];
-            const QString autoId = QString::number(++lineId);
-            positionSql = voucher::positionStatement(v, QString::number(++positionId), autoId, line);
-            if (batch[identityOn].positionSql.isEmpty())
-                batch[identityOn].positionSql = positionSql;
-            batch.append({Kind::Line, voucher::lineStatement(v, autoId, line), {}});
-            batch.append({Kind::Position, positionSql, {}});
-            batch.append({Kind::Staging, staging::removeStatement(line.number), {}});
-        }
+        batch.append({Kind::IdentityOn, voucher::kIdentityOn, positionSql});
+        batch.append({Kind::Line, voucher::linesStatement(v, lineMax + 1 + first, slice), {}});
+        batch.append({Kind::Position, positionSql, {}});
+        batch.append({Kind::Staging, staging::removeStatement(numbers), {}});
         batch.append({Kind::IdentityOff, voucher::kIdentityOff, positionSql});
         batches << batch;
     }
@@ -358,7 +368,7 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
     QString counterSql;
     if (counterRows > 0) {
         counterSql = identitycounters::updateStatement(
-            identitycounters::counterText(std::max(childMax, lineId)),
+            identitycounters::counterText(std::max(childMax, lastLineId)),
             identitycounters::counterText(std::max(fatherMax, voucherMax + 1)), m_erp.账套号);
         batches.last().append({Kind::Counters, counterSql, {}});
     }

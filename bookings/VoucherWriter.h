@@ -30,6 +30,8 @@
 #include <QString>
 #include <QVector>
 
+#include <span>
+
 class ErpConnection;
 
 // The voucher header values as the start window saved them: "code|name".
@@ -86,16 +88,21 @@ struct VoucherOutcome {
 };
 
 namespace voucher {
-// The statements, exactly as they are sent.
+// The statements, exactly as they are sent. The lines go as a multi-row
+// INSERT: row k of lines gets the identifier firstLineId + k, and a one-line
+// statement is the one the voucher once sent per line. Their bin-position
+// rows are taken from the lines firstLineId…lastLineId just written, in one
+// INSERT … SELECT: the position of line firstLineId + k is
+// firstPositionId + k.
 QString headerStatement(const VoucherValues& v);
-QString lineStatement(const VoucherValues& v, const QString& autoId, const staging::Line& line);
-QString positionStatement(const VoucherValues& v, const QString& positionId, const QString& autoId,
-                          const staging::Line& line);
+QString linesStatement(const VoucherValues& v, qint64 firstLineId, std::span<const staging::Line> lines);
+QString positionsStatement(const VoucherValues& v, qint64 firstPositionId, qint64 firstLineId, qint64 lastLineId);
 inline const QString kIdentityOn = QStringLiteral("set identity_insert InvPosition ON");
 inline const QString kIdentityOff = QStringLiteral("set identity_insert InvPosition OFF");
 inline const QString kXactAbort = QStringLiteral("SET XACT_ABORT ON");
-// Lines per batch: a 2,000-line voucher goes in 5 executes.
-inline constexpr int kLinesPerBatch = 400;
+// Lines per batch, and rows per INSERT (SQL Server takes at most 1,000
+// rows in one VALUES list): a 2,000-line voucher goes in 2 executes.
+inline constexpr int kLinesPerBatch = 1000;
 // Read once under the voucher lock, in one statement: the maxima the
 // identifiers are counted up from, how many vouchers already carry the
 // code v.code, the ERP's names for the header's warehouse, handler and

@@ -33,13 +33,20 @@ const QString ErpConnection::kBeginText = QStringLiteral("BEGIN TRANSACTION");
 const QString ErpConnection::kCommitText = QStringLiteral("COMMIT TRANSACTION");
 const QString ErpConnection::kRollbackText = QStringLiteral("ROLLBACK TRANSACTION");
 const QString ErpConnection::kBatchContinuation = QStringLiteral("/*+*/ ");
+const QString ErpConnection::kXactAbortText = QStringLiteral("SET XACT_ABORT ON");
+const QString ErpConnection::kExpectationStart = QStringLiteral("IF (CASE WHEN ");
+const QString ErpConnection::kExpectationEnd =
+    QStringLiteral(" THEN 1 ELSE 0 END) = 0 THROW %1, N'Quillmark: the table is not as expected', 1")
+        .arg(ErpConnection::kExpectationError);
 // sp_getapplock reports a lock it could not get by its return code, not by
-// an error; the batch turns that code into an error the caller sees.
+// an error; the batch turns that code into an error the caller sees. THROW
+// ends the batch there, so that nothing sent after the lock in the same
+// execute runs (or is committed) without it.
 const QString ErpConnection::kLockText =
     QStringLiteral("SET NOCOUNT ON; DECLARE @r int; "
                    "EXEC @r = sp_getapplock @Resource = N'Quillmark.rdrecord11', "
                    "@LockMode = N'Exclusive', @LockOwner = N'Transaction', @LockTimeout = %1; "
-                   "IF @r < 0 RAISERROR(N'Quillmark voucher lock not granted', 16, 1); SET NOCOUNT OFF")
+                   "IF @r < 0 THROW 51001, N'Quillmark voucher lock not granted', 1; SET NOCOUNT OFF")
         .arg(ErpConnection::kLockTimeoutMilliseconds);
 
 namespace {
@@ -99,8 +106,13 @@ QString odbcDbmsName(const QSqlDatabase& db)
 
 } // namespace
 
-ErpConnection::ErpConnection(QString purpose) : m_purpose(std::move(purpose))
+ErpConnection::ErpConnection(QString purpose) : m_purpose(std::move(purpose)), m_gate(std::make_unique<StatementGate>())
 {
+}
+
+void ErpConnection::setGate(std::unique_ptr<StatementGate> gate)
+{
+    m_gate = gate ? std::move(gate) : std::make_unique<StatementGate>();
 }
 
 ErpConnection::~ErpConnection()
@@ -418,33 +430,18 @@ bool ErpConnection::isOpen() const
 
 QString ErpConnection::statementFor(const QString& tsql)
 {
-    if (m_tracing)
-        m_trace << tsql;
-    if (m_engineText)
-        if (std::optional<QString> text = m_engineText(tsql))
-            return *text;
+    if (std::optional<QString> text = m_gate->engineText(tsql))
+        return *text;
     return m_sqlite ? sqlrewriter::toSqlite(tsql) : tsql;
 }
 
 bool ErpConnection::prepare(const QString& tsql, QString& engineText)
 {
     engineText = statementFor(tsql);
-    return admits(tsql);
-}
-
-void ErpConnection::setStatementSeam(StatementSeam seam)
-{
-    m_seam = std::move(seam);
-    m_seamCount = 0;
-}
-
-bool ErpConnection::admits(const QString& tsql)
-{
-    if (!m_seam)
+    QString error;
+    if (m_gate->admits(tsql, &error))
         return true;
-    if (m_seam(++m_seamCount, tsql))
-        return true;
-    m_lastError = m_seamError.isEmpty() ? QStringLiteral("statement failed at the test seam: ") + tsql : m_seamError;
+    m_lastError = error;
     return false;
 }
 
@@ -550,6 +547,7 @@ bool ErpConnection::executeBatch(const QStringList& statements, int* failedIndex
         *failedIndex = -1;
     m_lastError.clear();
     m_lastCode.clear();
+    m_expectationFailed = false;
     if (!isOpen()) {
         m_lastError = QStringLiteral("the connection is not open");
         return false;
@@ -575,18 +573,34 @@ bool ErpConnection::execSqliteBatch(const QStringList& statements, int* failedIn
         }
         if (isSetOption(statements[i]))
             continue;
-        if (!m_embedded && (!first || m_continuing))
-            text.prepend(kBatchContinuation);
-        first = false;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(text)) {
-            m_lastError = q.lastError().text();
-            m_lastCode = errorCodeOf(q);
-            noteFailure(m_lastCode);
-            if (failedIndex)
-                *failedIndex = i;
-            return false;
+        const std::optional<QString> condition = expectationCondition(statements[i]);
+        QStringList pieces{text};
+        if (condition) {
+            // The table keeps at most one row, 1; anything else breaks its
+            // CHECK and so fails the piece.
+            pieces = QStringList{
+                QStringLiteral("create temp table if not exists quillmark_expect (ok integer not null unique on "
+                               "conflict replace check (ok = 1))"),
+                QStringLiteral("insert into temp.quillmark_expect (ok) ")
+                    + sqlrewriter::toSqlite(QStringLiteral("SELECT CASE WHEN ") + *condition
+                                            + QStringLiteral(" THEN 1 ELSE 0 END")),
+            };
+        }
+        for (QString& piece : pieces) {
+            if (!m_embedded && (!first || m_continuing))
+                piece.prepend(kBatchContinuation);
+            first = false;
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            if (!q.exec(piece)) {
+                m_lastError = q.lastError().text();
+                m_lastCode = errorCodeOf(q);
+                noteFailure(m_lastCode);
+                m_expectationFailed = condition.has_value();
+                if (failedIndex)
+                    *failedIndex = i;
+                return false;
+            }
         }
     }
     return true;
@@ -594,7 +608,7 @@ bool ErpConnection::execSqliteBatch(const QStringList& statements, int* failedIn
 
 bool ErpConnection::execServerBatch(const QStringList& statements, int* failedIndex)
 {
-    // The statements up to the first one the seam refuses go to the server;
+    // The statements up to the first one the gate refuses go to the server;
     // the refusal then fails the batch there.
     QStringList texts;
     int refused = -1;
@@ -623,6 +637,7 @@ bool ErpConnection::execServerBatch(const QStringList& statements, int* failedIn
             m_lastError = q.lastError().text();
             m_lastCode = errorCodeOf(q);
             noteFailure(m_lastCode);
+            m_expectationFailed = m_lastCode.split(u';').contains(QString::number(kExpectationError));
             if (failedIndex) {
                 int counted = 0;
                 for (int i = 0; i < texts.size(); ++i)
@@ -661,6 +676,7 @@ bool ErpConnection::beginHere(const QStringList& then, int* failedAt)
     *failedAt = -1;
     m_lastError.clear();
     m_lastCode.clear();
+    m_expectationFailed = false;
     if (!isOpen() || m_inTransaction) {
         m_lastError =
             isOpen() ? QStringLiteral("a transaction is already open") : QStringLiteral("the connection is not open");
@@ -705,9 +721,45 @@ bool ErpConnection::beginHere(const QStringList& then, int* failedAt)
     }
     if (failed == 0)
         return false;
-    *failedAt = failed >= 2 ? failed - 2 : -1;
+    // The lock failed (1), or the server did not tell which statement.
+    *failedAt = failed >= 2 ? failed - 2 : failed == 1 ? -1 : kUnknownStatement;
     m_inTransaction = true;
     return undo();
+}
+
+bool ErpConnection::runTransaction(const QStringList& statements, int* failedAt)
+{
+    bool ok = false;
+    onEngine([&] { ok = runHere(statements, failedAt); });
+    return ok;
+}
+
+bool ErpConnection::runHere(const QStringList& statements, int* failedAt)
+{
+    // The commit goes with the statements: on SQL Server all of it is one
+    // execute, and the lock taken after the begin is released by the
+    // commit. XACT_ABORT makes any failure stop the batch before the commit
+    // (without it SQL Server goes on after most failed statements and would
+    // commit the rest); the transaction is then rolled back.
+    const bool ok = beginHere(QStringList{kXactAbortText} + statements + QStringList{kCommitText}, failedAt);
+    if (*failedAt >= 0)
+        --*failedAt; // the option's failure counts as the begin's
+    if (!ok)
+        return false;
+    m_inTransaction = false;
+    return true;
+}
+
+QString ErpConnection::expectation(const QString& condition)
+{
+    return kExpectationStart + condition + kExpectationEnd;
+}
+
+std::optional<QString> ErpConnection::expectationCondition(const QString& tsql)
+{
+    if (!tsql.startsWith(kExpectationStart) || !tsql.endsWith(kExpectationEnd))
+        return std::nullopt;
+    return tsql.mid(kExpectationStart.size(), tsql.size() - kExpectationStart.size() - kExpectationEnd.size());
 }
 
 bool ErpConnection::commitTransaction()

@@ -12,6 +12,7 @@
 //
 // Statements are T-SQL. When the engine is SQLite (also an ODBC driver that
 // reports an SQLite DBMS) each text passes through the rewriter first.
+#include "erp/StatementGate.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -75,11 +76,11 @@ public:
     // its SQLSTATE), separated by ";".
     QString errorCodeOf(const QSqlQuery& failed) const;
 
-    // The text that goes to the engine for a statement the program sends;
-    // records the statement in the trace.
+    // The text that goes to the engine for a statement the program sends
+    // (the gate sees it first).
     QString statementFor(const QString& tsql);
     // The same for a statement about to run: false (with lastError set) when
-    // the statement seam refuses it, so that it never reaches the engine.
+    // the gate refuses it, so that it never reaches the engine.
     bool prepare(const QString& tsql, QString& engineText);
 
     // Transactions. A voucher is written inside one so that it reaches the
@@ -101,11 +102,30 @@ public:
     // Begins the transaction and runs the statements `then` inside it, in
     // the same execute on SQL Server (one round trip for both). When a
     // statement of `then` fails the transaction is rolled back; *failedAt is
-    // then its index, and -1 when the transaction itself could not begin.
+    // then its index, -1 when the transaction itself could not begin (the
+    // begin or the lock), and kUnknownStatement when the server did not
+    // tell which statement failed.
     bool beginTransaction(const QStringList& then, int* failedAt);
+    static constexpr int kUnknownStatement = -2;
     bool commitTransaction();
     bool rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
+    // Begins a transaction, runs the statements in it and commits, all in
+    // one round trip (on SQLite the pieces follow each other without a
+    // pause). When anything fails the transaction is rolled back; *failedAt
+    // is then the failing statement's index, statements.size() for the
+    // commit, -1 when the transaction could not begin, and
+    // kUnknownStatement when the server did not tell.
+    bool runTransaction(const QStringList& statements, int* failedAt);
+
+    // A statement of a batch that fails it when condition, a T-SQL
+    // predicate, does not hold (on SQL Server a THROW; on SQLite, which has
+    // no IF, an insert its CHECK refuses), so that a transaction can be
+    // ended by what the engine finds without a round trip to ask first.
+    static QString expectation(const QString& condition);
+    // Whether the last failure was an expectation that did not hold.
+    bool expectationFailed() const { return m_expectationFailed; }
+    static constexpr int kExpectationError = 51000;
 
     // Runs statements as one batch, in order. A distant server costs a
     // round trip per execute, so on SQL Server the statements go in one
@@ -114,9 +134,9 @@ public:
     // XACT_ABORT ON, so that such a failure also ends the transaction).
     // An engine that takes one statement at a time (SQLite, embedded or
     // through its ODBC driver) gets them one by one; SET options, which
-    // have no meaning there, are not sent. Every statement passes the trace
-    // and the statement seam on its own; a statement the seam refuses fails
-    // the batch after the ones before it have run, as a failure in the
+    // have no meaning there, are not sent. Every statement passes the gate
+    // on its own; a statement the gate refuses fails the batch after the
+    // ones before it have run, as a failure in the
     // middle of a batch does on the server. On failure *failedIndex is the
     // index of the failing statement, or -1 when the driver does not tell.
     bool executeBatch(const QStringList& statements, int* failedIndex = nullptr);
@@ -136,28 +156,13 @@ public:
     static const QString kCommitText;
     static const QString kRollbackText;
     static const QString kLockText;
+    static const QString kXactAbortText;
     static constexpr int kLockTimeoutMilliseconds = 15000;
 
-    // Test seam: called for every statement before it reaches the engine,
-    // transaction steps included, with its number (from 1, counted since the
-    // seam was set) and its T-SQL text. Returning false fails the statement
-    // as the engine would; the seam may also close the connection, as a
-    // dropped network link does. An empty function removes the seam.
-    using StatementSeam = std::function<bool(int number, const QString& tsql)>;
-    void setStatementSeam(StatementSeam seam);
-    // The error text a statement refused by the seam reports, as the
-    // engine's own text would (e.g. "database or disk is full"); empty: a
-    // text naming the seam and the statement.
-    void setSeamError(const QString& text) { m_seamError = text; }
-
-    // Test seam: the text the engine runs in place of a statement the test
-    // engine cannot run (a SQL Server procedure on the SQLite ODBC driver),
-    // or nullopt to run the statement as it stands. The trace and the
-    // statement seam still see the program's own text. An empty function
-    // removes the seam.
-    using EngineTextSeam = std::function<std::optional<QString>(const QString& tsql)>;
-    void setEngineTextSeam(EngineTextSeam seam) { m_engineText = std::move(seam); }
-    bool hasEngineTextSeam() const { return bool(m_engineText); }
+    // The gate every statement passes on its way to the engine (see
+    // StatementGate.h); nullptr puts the connection's own back.
+    void setGate(std::unique_ptr<StatementGate> gate);
+    StatementGate& gate() { return *m_gate; }
 
     // A statement failed with these error codes: when they tell that the
     // link to the server is gone (SQLSTATE class 08: the server process
@@ -169,12 +174,6 @@ public:
     static bool isLinkLost(const QString& codes);
     // Whether the program runs under Wine (the Windows build's tests).
     static bool runsUnderWine();
-
-    // Statement trace: every text the program sent, as it sent it (before
-    // any rewriting), in order. Off until switched on.
-    void setTracing(bool on) { m_tracing = on; }
-    const QStringList& trace() const { return m_trace; }
-    void clearTrace() { m_trace.clear(); }
 
     static const QString kEmbeddedPrefix; // "sqlite:"
     // lastError() of an open refused before any driver saw it: the server,
@@ -221,11 +220,15 @@ private:
     bool attachSiblings(const QString& folder, const QString& driverFolder = QString());
     static QString localPathOfDriverFile(const QString& path);
     bool fail(const QString& why);
-    bool admits(const QString& tsql);
     bool execDirect(const QString& text);
     bool execServerBatch(const QStringList& statements, int* failedIndex);
     bool execSqliteBatch(const QStringList& statements, int* failedIndex);
     bool beginHere(const QStringList& then, int* failedAt);
+    bool runHere(const QStringList& statements, int* failedAt);
+    static const QString kExpectationStart;
+    static const QString kExpectationEnd;
+    // The condition of an expectation(); nullopt for any other statement.
+    static std::optional<QString> expectationCondition(const QString& tsql);
     bool commitHere();
     bool rollbackHere();
     void closeHere();
@@ -236,16 +239,12 @@ private:
     bool m_sqlite = false;
     bool m_embedded = false;
     bool m_declaredTypes = false;
-    bool m_tracing = false;
     bool m_inTransaction = false;
     int m_roundTrips = 0;
     bool m_continuing = false; // the batch continues the one begun before
-    StatementSeam m_seam;
-    EngineTextSeam m_engineText;
+    bool m_expectationFailed = false;
+    std::unique_ptr<StatementGate> m_gate;
     std::function<bool()> m_usable;
-    int m_seamCount = 0;
-    QString m_seamError;
-    QStringList m_trace;
     QString m_lastError;
     QString m_lastCode;
     QString m_sqliteFile;

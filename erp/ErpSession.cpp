@@ -41,6 +41,7 @@ RecordSet ErpSession::cursor()
 bool ErpSession::connectWith(const Login& login)
 {
     m_error.clear();
+    m_lists.clear();
     m_login = login;
     账套号 = accountNumber(m_login.accountSet);
     if (数据库连接.open(m_login.server, m_login.login, m_login.password, m_login.accountSet))
@@ -108,7 +109,23 @@ void ErpSession::releaseAccountSet()
     数据库连接.setUsableWhile({});
 }
 
+void ErpSession::rememberList(const QString& query, const QStringList& items)
+{
+    Remembered& remembered = m_lists[query];
+    remembered.items = items;
+    remembered.age.start();
+}
+
+std::optional<QStringList> ErpSession::rememberedList(const QString& query) const
+{
+    const auto it = m_lists.constFind(query);
+    if (it == m_lists.cend() || it->age.hasExpired(kListsKeptMilliseconds))
+        return std::nullopt;
+    return it->items;
+}
+
 void ErpSession::close()
 {
+    m_lists.clear();
     数据库连接.close();
 }

@@ -14,9 +14,13 @@
 #include "erp/ErpConnection.h"
 #include "erp/RecordSet.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ErpSession {
 public:
@@ -95,7 +99,21 @@ public:
     // fixed; what connectOnce() opens in the end.
     bool connectWith(const Login& login);
 
+    // Lists read on this session (the items of a query, such as the
+    // voucher header's lists the start window shows), kept for two minutes
+    // and never across a new connection: a window that needs a list
+    // another one read a moment ago takes it from here instead of asking
+    // the server again.
+    void rememberList(const QString& query, const QStringList& items);
+    std::optional<QStringList> rememberedList(const QString& query) const;
+    static constexpr qint64 kListsKeptMilliseconds = 120000;
+
 private:
+    struct Remembered {
+        QStringList items;
+        QElapsedTimer age;
+    };
+    QHash<QString, Remembered> m_lists;
     Login m_login;
     QString m_error;
     bool m_fixed = false;

@@ -230,16 +230,6 @@ void RecordSet::close()
     m_open = false;
 }
 
-QString RecordSet::fieldName(int column) const
-{
-    return column >= 0 && column < m_fields.size() ? m_fields[column].name : QString();
-}
-
-RecordSet::FieldKind RecordSet::fieldKind(int column) const
-{
-    return column >= 0 && column < m_fields.size() ? m_fields[column].kind : FieldKind::Other;
-}
-
 int RecordSet::fieldIndex(const QString& name) const
 {
     for (int i = 0; i < m_fields.size(); ++i)

@@ -38,7 +38,6 @@ public:
     bool moveNext();
     // Rows of the current result; 0 without one.
     int recordCount() const;
-    bool hasResult() const { return m_open; }
     bool atEnd() const { return !m_open || m_position >= m_rows.size(); }
 
     // The field of the current row as text (NULL reads as ""). False when no
@@ -72,10 +71,8 @@ public:
     // SQLSTATE), for failurecause.
     QString lastErrorCode() const { return m_lastCode; }
 
+    // What a column holds, as read from the engine's column type.
     enum class FieldKind { Text, Integer, Number, DateTime, Other };
-    int fieldCount() const { return int(m_fields.size()); }
-    QString fieldName(int column) const;
-    FieldKind fieldKind(int column) const;
 
 private:
     struct Field {

@@ -222,9 +222,13 @@ void StartWindow::fillHeaderLists()
 QString StartWindow::fillHeaderList(QComboBox* list, headerlists::Kind kind)
 {
     RecordSet records = m_erp.cursor();
-    const auto items = headerlists::readItems(records, headerlists::query(kind));
+    const QString query = headerlists::query(kind);
+    const auto items = headerlists::readItems(records, query);
     if (!items)
         return {}; // a failed query leaves the list as it was, without a message
+    // The scanning window checks its header against these lists when it
+    // opens, without reading them again.
+    m_erp.rememberList(query, *items);
     list->clear();
     list->addItems(*items);
     // The saved choice is shown again, found by its code among what the ERP

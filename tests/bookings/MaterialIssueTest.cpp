@@ -10,6 +10,7 @@
 #include "bookings/IdentityCounters.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/TestGate.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -192,11 +193,11 @@ TEST_F(MaterialIssueTest, CancelAndTheQuestionBeforeDeletingAll)
 TEST_F(MaterialIssueTest, UndoDeletesTheNewestLineAndRenumbersNothing)
 {
     scan({s("R10001"), s("QM-001"), s("M6-25"), s("QD-PC8-01")});
-    f->erp->数据库连接.clearTrace();
+    testGate(f->erp->数据库连接).clearTrace();
     const IssueOutcome o = issue->scan(s("#QM-UNDO"));
     EXPECT_EQ(said(o), s("已撤销最后一次扫码：删除行号【3】 存货编码【QD-PC8-01】"));
     EXPECT_EQ(o.sound, prompts::kScanSucceeded);
-    EXPECT_EQ(f->erp->数据库连接.trace().filter(s("update ckmx")), QStringList());
+    EXPECT_EQ(testGate(f->erp->数据库连接).trace().filter(s("update ckmx")), QStringList());
     EXPECT_EQ(column(1), QStringList({s("M6-25"), s("QM-001")}));
     EXPECT_TRUE(f->logEntries().last().startsWith(
         s("删除出库明细（撤销最后一次扫码）1 行：行号【3】 存货编码【QD-PC8-01】 数量【1】")));
@@ -281,7 +282,7 @@ TEST_F(MaterialIssueTest, ALinkLostAtAnyBatchOfALargeVoucherLeavesNothingAndTheN
         // The link dies as round trip `batch` of the voucher starts.
         const int start = link.roundTrips();
         bool cut = false;
-        link.setStatementSeam([&](int, const QString&) {
+        testGate(link).setStatementSeam([&](int, const QString&) {
             if (!cut && link.roundTrips() - start >= batch) {
                 cut = true;
                 link.close();
@@ -290,7 +291,7 @@ TEST_F(MaterialIssueTest, ALinkLostAtAnyBatchOfALargeVoucherLeavesNothingAndTheN
             return true;
         });
         const IssueOutcome o = issue->scan(s("#QM-WRITE"));
-        link.setStatementSeam({});
+        testGate(link).setStatementSeam({});
         written = !cut;
         if (cut) {
             SCOPED_TRACE(batch);

@@ -6,6 +6,7 @@
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestGate.h"
 
 using staging::Line;
 
@@ -55,7 +56,7 @@ protected:
     void createTable()
     {
         ASSERT_TRUE(staging::ensureTable(records));
-        connection.clearTrace();
+        testGate(connection).clearTrace();
     }
     // Reopens the test's connection through the SQLite ODBC driver
     // registered as "SQL Server", as a workstation reaches the ERP.
@@ -94,8 +95,32 @@ TEST_F(StagingTableTest, FirstStartCreatesTheTableAndLaterStartsFindIt)
         exists,
         s("select sql from sqlite_master where type='table' and name='ckmx'"),
     };
-    EXPECT_EQ(connection.trace(), expected);
-    EXPECT_FALSE(records.hasResult()); // closed after use
+    EXPECT_EQ(testGate(connection).trace(), expected);
+    EXPECT_TRUE(records.atEnd()); // closed after use
+    EXPECT_TRUE(logEntries().isEmpty());
+}
+
+// Opening the station reads its lines, the warehouse of each line's bin and
+// the table's width in one query; a missing table is created first.
+TEST_F(StagingTableTest, TheOpeningReadsLinesAndTheirBinsInOneQuery)
+{
+    staging::Opening opening;
+    ASSERT_TRUE(staging::open(records, opening)); // no table yet: created
+    EXPECT_TRUE(opening.lines.isEmpty());
+    EXPECT_TRUE(staging::tableExists(records, s("ckmx")));
+
+    Line foreign = line(2, s("DX-RVV-01"));
+    foreign.binCode = s("c02-2"); // the ERP compares codes without regard to case
+    Line unknown = line(3, s("QM-001"));
+    unknown.binCode = s("ZZ-9");
+    for (const Line& l : {line(1, s("QM-001")), foreign, unknown})
+        ASSERT_TRUE(staging::stageLine(records, l));
+    const int trips = connection.roundTrips();
+    ASSERT_TRUE(staging::open(records, opening));
+    EXPECT_EQ(connection.roundTrips() - trips, 1);
+    EXPECT_EQ(opening.lines, (QVector<Line>{line(1, s("QM-001")), foreign, unknown}));
+    EXPECT_EQ(opening.binOwners, (QStringList{s("02|五金仓"), s("03|辅料仓"), QString()}));
+    EXPECT_FALSE(opening.narrow);
     EXPECT_TRUE(logEntries().isEmpty());
 }
 
@@ -113,7 +138,7 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
     ASSERT_TRUE(staging::loadLines(records, loaded));
     EXPECT_EQ(loaded, (QVector<Line>{line(1, s("QM-001")), line(2, s("M6-25"), "2.5")}));
 
-    EXPECT_EQ(connection.trace(),
+    EXPECT_EQ(testGate(connection).trace(),
               (QStringList{
                   s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('1','QM-001',"
                     "'扫码演示物料','DEMO-1','个',1,'B01-1','王洋国','生产课','SB001','2021-06-24 08:05:09')"),
@@ -121,7 +146,9 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
                   staging::insertStatement(line(3, s("JJ-75"))),
                   s("update ckmx set sl='2.5' where hh='2'"),
                   s("BEGIN TRANSACTION"),
+                  s("SET XACT_ABORT ON"),
                   s("delete from ckmx where hh='3'"),
+                  ErpConnection::expectation(staging::holdsLinesCondition(2)),
                   s("COMMIT TRANSACTION"),
                   s("select hh 行号,chbm 存货编码,chmc 存货名称,ggxh 规格型号,dw 单位,sl 数量,hwbm 货位编码,llr "
                     "领料人,llbm 领料部门,sb 设备,sj 时间  from ckmx"),
@@ -129,7 +156,7 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
 
     QVector<Line> none;
     EXPECT_TRUE(staging::rewrite(records, none));
-    EXPECT_EQ(connection.trace().mid(connection.trace().size() - 2),
+    EXPECT_EQ(testGate(connection).trace().mid(testGate(connection).trace().size() - 2),
               (QStringList{s("delete from ckmx"), s("COMMIT TRANSACTION")}));
     EXPECT_TRUE(staging::loadLines(records, loaded)); // an empty table is no failure
     EXPECT_TRUE(loaded.isEmpty());
@@ -142,7 +169,7 @@ TEST_F(StagingTableTest, RewriteNumbersTheLinesInScanOrderAndReplacesTheTable)
     // Stored numbers out of step with the station, as an older version left them.
     for (int lineNumber : {4, 2, 2})
         ASSERT_TRUE(staging::stageLine(records, line(lineNumber, s("OLD"))));
-    connection.clearTrace();
+    testGate(connection).clearTrace();
 
     QVector<Line> lines{line(5, s("TOP")), line(3, s("MID")), line(1, s("BOTTOM"), "2.5")};
     EXPECT_TRUE(staging::rewrite(records, lines));
@@ -154,10 +181,10 @@ TEST_F(StagingTableTest, RewriteNumbersTheLinesInScanOrderAndReplacesTheTable)
     // Staged bottom line first, as scans stage them; in one transaction.
     EXPECT_EQ(rows(kTable), (QStringList{s("1|BOTTOM|2.5"), s("2|MID|1"), s("3|TOP|1")}));
     EXPECT_EQ(
-        connection.trace(),
+        testGate(connection).trace(),
         (QStringList{s("BEGIN TRANSACTION"), s("delete from ckmx"), staging::insertStatement(lines[2]),
                      staging::insertStatement(lines[1]), staging::insertStatement(lines[0]), s("COMMIT TRANSACTION")}));
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
     EXPECT_FALSE(connection.inTransaction());
 
     // Lines that keep their numbers.
@@ -179,7 +206,7 @@ TEST_F(StagingTableTest, QuantitiesTheEngineCannotKeepAreRefusedWithoutBeingSent
 {
     createTable();
     ASSERT_TRUE(staging::stageLine(records, line(1, s("QM-001"))));
-    connection.clearTrace();
+    testGate(connection).clearTrace();
 
     const struct {
         const char* text; // "" for zero, the quantity of no line
@@ -197,12 +224,12 @@ TEST_F(StagingTableTest, QuantitiesTheEngineCannotKeepAreRefusedWithoutBeingSent
         Line l = line(2, s("M6-25"));
         l.quantity = q;
         const int logBefore = int(logEntries().size());
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         EXPECT_EQ(staging::stageLine(records, l), c.kept);
         EXPECT_EQ(staging::stageLine(records, l, staging::InsertFor::Rewrite), c.kept);
         EXPECT_EQ(staging::changeQuantity(records, 1, q), c.kept);
         if (c.kept) {
-            EXPECT_EQ(connection.trace().size(), 3);
+            EXPECT_EQ(testGate(connection).trace().size(), 3);
             QVector<Line> loaded;
             ASSERT_TRUE(staging::loadLines(records, loaded));
             for (const Line& back : loaded)
@@ -211,7 +238,7 @@ TEST_F(StagingTableTest, QuantitiesTheEngineCannotKeepAreRefusedWithoutBeingSent
             ASSERT_TRUE(staging::rewrite(records, first));
             continue;
         }
-        EXPECT_TRUE(connection.trace().isEmpty());
+        EXPECT_TRUE(testGate(connection).trace().isEmpty());
         EXPECT_EQ(logEntries().mid(logBefore),
                   (QStringList{s("插入出库明细数据失败  ") + staging::insertStatement(l),
                                s("插入缓存数据失败  ") + staging::insertStatement(l),
@@ -285,14 +312,15 @@ TEST_F(StagingTableTest, HostileTextsAreStoredAsTheyAreAndAlterNothing)
 
 // Deleting lines renumbers the lines above them with one UPDATE per run of
 // consecutive numbers, so that the numbers stay 1…n in scan order; the
-// newest lines renumber nothing.
+// newest lines renumber nothing. All of it is one round trip.
 TEST_F(StagingTableTest, RemovalsRenumberTheLinesAboveInScanOrder)
 {
     const auto shift = [](const char* last, const char* by) {
         return s("update ckmx set hh=cast(cast(hh as int)-") + s(by) + s(" as nvarchar(50)) where cast(hh as int)>")
             + s(last);
     };
-    const auto remove = [](int number) { return staging::removeStatement(number); };
+    const auto remove = [](const QVector<int>& numbers) { return staging::removeStatement(numbers); };
+    const auto holds = [](int count) { return ErpConnection::expectation(staging::holdsLinesCondition(count)); };
     const struct {
         const char* what;
         int lines;
@@ -300,20 +328,25 @@ TEST_F(StagingTableTest, RemovalsRenumberTheLinesAboveInScanOrder)
         QStringList statements; // between BEGIN and COMMIT
         QStringList table; // hh|chbm in the table's order
     } cases[] = {
-        {"a middle line", 5, {3}, {remove(3), shift("3", "1")}, {s("1|L1"), s("2|L2"), s("3|L4"), s("4|L5")}},
-        {"a run", 6, {4, 3}, {remove(3), remove(4), shift("4", "2")}, {s("1|L1"), s("2|L2"), s("3|L5"), s("4|L6")}},
+        {"a middle line",
+         5,
+         {3},
+         {remove({3}), shift("3", "1"), holds(4)},
+         {s("1|L1"), s("2|L2"), s("3|L4"), s("4|L5")}},
+        {"a run", 6, {4, 3}, {remove({3, 4}), shift("4", "2"), holds(4)}, {s("1|L1"), s("2|L2"), s("3|L5"), s("4|L6")}},
         {"two runs",
          7,
          {6, 2, 5},
-         {remove(2), remove(5), remove(6), shift("6", "2"), shift("2", "1")},
+         {remove({2, 5, 6}), shift("6", "2"), shift("2", "1"), holds(4)},
          {s("1|L1"), s("2|L3"), s("3|L4"), s("4|L7")}},
-        {"the newest line", 4, {4}, {remove(4)}, {s("1|L1"), s("2|L2"), s("3|L3")}},
+        {"the newest line", 4, {4}, {remove({4}), holds(3)}, {s("1|L1"), s("2|L2"), s("3|L3")}},
         {"the newest lines and one below",
          5,
          {5, 2, 4},
-         {remove(2), remove(4), remove(5), shift("2", "1")},
+         {remove({2, 4, 5}), shift("2", "1"), holds(2)},
          {s("1|L1"), s("2|L3")}},
-        {"the oldest line", 3, {1}, {remove(1), shift("1", "1")}, {s("1|L2"), s("2|L3")}},
+        {"the oldest line", 3, {1}, {remove({1}), shift("1", "1"), holds(2)}, {s("1|L2"), s("2|L3")}},
+        {"every line", 2, {1, 2}, {remove({1, 2}), holds(0)}, {}},
     };
     createTable();
     for (const auto& c : cases) {
@@ -322,10 +355,13 @@ TEST_F(StagingTableTest, RemovalsRenumberTheLinesAboveInScanOrder)
         for (int n = c.lines; n >= 1; --n)
             lines << line(n, s("L") + QString::number(n));
         ASSERT_TRUE(staging::rewrite(records, lines));
-        connection.clearTrace();
+        testGate(connection).clearTrace();
+        const int trips = connection.roundTrips();
         EXPECT_EQ(staging::removeLines(records, c.removed, c.lines).result, staging::Removal::Done);
-        EXPECT_EQ(connection.trace(),
-                  QStringList{s("BEGIN TRANSACTION")} + c.statements + QStringList{s("COMMIT TRANSACTION")});
+        EXPECT_EQ(connection.roundTrips() - trips, 1);
+        const QStringList expected = QStringList{s("BEGIN TRANSACTION"), s("SET XACT_ABORT ON")} + c.statements
+            + QStringList{s("COMMIT TRANSACTION")};
+        EXPECT_EQ(testGate(connection).trace(), expected);
         EXPECT_EQ(rows(s("select hh,chbm from ckmx order by autoid")), c.table);
     }
     EXPECT_TRUE(logEntries().isEmpty());
@@ -346,9 +382,11 @@ TEST_F(StagingTableTest, ARemovalThatCannotFollowTheStationChangesNothing)
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(rows(s("select autoid,hh,chbm from ckmx order by autoid")), before);
 
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update ckmx set hh")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) {
+        return !sql.startsWith(s("update ckmx set hh"));
+    });
     const staging::Removed failed = staging::removeLines(records, {2}, 4);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_EQ(failed.result, staging::Removal::Failed);
     EXPECT_EQ(failed.why, s("更新行号失败：数据库执行出错，原因已写入日志"));
     EXPECT_FALSE(connection.inTransaction());
@@ -404,16 +442,16 @@ TEST_F(StagingTableTest, AnOlderNarrowTableIsWidenedAndTakesTheLongestTexts)
         // The narrow table refuses the item.
         ASSERT_FALSE(staging::stageLine(records, longest));
 
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         ASSERT_TRUE(staging::ensureTable(records));
         const QStringList widen = staging::widenStatements(true);
-        EXPECT_EQ(connection.trace().mid(connection.trace().size() - widen.size() - 2),
+        EXPECT_EQ(testGate(connection).trace().mid(testGate(connection).trace().size() - widen.size() - 2),
                   QStringList{s("BEGIN TRANSACTION")} + widen + QStringList{s("COMMIT TRANSACTION")});
         EXPECT_EQ(logEntries().last(), s("缓存表ckmx的文字列已加宽到255个字符"));
         EXPECT_EQ(rows(whole.first()), before);
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         ASSERT_TRUE(staging::ensureTable(records)); // wide now: nothing more to do
-        EXPECT_FALSE(connection.trace().contains(s("BEGIN TRANSACTION")));
+        EXPECT_FALSE(testGate(connection).trace().contains(s("BEGIN TRANSACTION")));
 
         ASSERT_TRUE(staging::stageLine(records, longest)) << logEntries().last().toStdString();
         EXPECT_FALSE(staging::stageLine(records, tooLong)); // the engine still checks the width
@@ -452,9 +490,9 @@ TEST_F(StagingTableTest, AFailedWideningChangesNothing)
     const QString schema = s("select sql from sqlite_master where name like 'ckmx%' order by name");
     const QStringList tables = rows(schema);
 
-    connection.setStatementSeam([](int, const QString& sql) { return sql != s("drop table ckmx"); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) { return sql != s("drop table ckmx"); });
     EXPECT_FALSE(staging::ensureTable(records));
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_FALSE(connection.inTransaction());
     EXPECT_EQ(rows(schema), tables);
     EXPECT_EQ(rows(s("select * from ckmx order by autoid")), before);

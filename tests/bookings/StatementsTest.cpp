@@ -9,6 +9,7 @@
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/OdbcSetup.h"
 #include "tests/support/PerStatementLookups.h"
+#include "tests/support/TestGate.h"
 
 #include <vector>
 
@@ -36,9 +37,9 @@ protected:
     void checkReads(ErpConnection& traced, RecordSet& rs)
     {
         for (const ReadCase& c : readCases()) {
-            traced.clearTrace();
+            testGate(traced).clearTrace();
             ASSERT_TRUE(rs.open(c.sent)) << c.what << ": " << rs.lastError().toStdString();
-            EXPECT_EQ(traced.trace(), QStringList{c.expected}) << c.what;
+            EXPECT_EQ(testGate(traced).trace(), QStringList{c.expected}) << c.what;
             const QStringList got = allRows(rs);
             EXPECT_EQ(got.size(), c.count) << c.what;
             EXPECT_EQ(got.mid(0, int(c.firstRows.size())), c.firstRows) << c.what;
@@ -167,7 +168,7 @@ TEST_F(StatementsTest, QueriesReturnTheSameRowsOverOdbc)
         << odbc.lastError().toStdString();
     ASSERT_TRUE(odbc.isSqlite());
     ASSERT_FALSE(odbc.isEmbedded());
-    odbc.setTracing(true);
+    testGate(odbc).setTracing(true);
     RecordSet rs;
     rs.bind(&odbc);
     checkReads(odbc, rs);
@@ -177,12 +178,12 @@ TEST_F(StatementsTest, AccountSetListingReadsTheMasterDatabase)
 {
     ErpConnection master(QStringLiteral("listing"));
     ASSERT_TRUE(master.openServer(server(), QStringLiteral("sa"), QString())) << master.lastError().toStdString();
-    master.setTracing(true);
+    testGate(master).setTracing(true);
     RecordSet rs;
     rs.bind(&master);
     const QString listing = s("SELECT Name FROM Master..SysDatabases ORDER BY Name");
     ASSERT_TRUE(rs.open(listing)) << rs.lastError().toStdString();
-    EXPECT_EQ(master.trace(), QStringList{listing});
+    EXPECT_EQ(testGate(master).trace(), QStringList{listing});
     QStringList names;
     for (bool more = rs.moveFirst(); more && !rs.atEnd(); more = rs.moveNext()) {
         QString name;
@@ -209,7 +210,7 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
                                s("SB001"),
                                s("2021-06-24 08:05:09")};
     ASSERT_TRUE(staging::stageLine(records, staged));
-    connection.clearTrace();
+    testGate(connection).clearTrace();
 
     const QString failure = s("取材料出库单主表ID失败  ");
     EXPECT_EQ(perstatement::nextIdentifier(records, s("select max(ID)+1 as ID from rdrecord11"), failure),
@@ -257,7 +258,7 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
     for (const QString& w : writes)
         expectedTrace << w;
     expectedTrace << s("delete from ckmx where hh='1'") << maxima << update;
-    EXPECT_EQ(connection.trace(), expectedTrace);
+    EXPECT_EQ(testGate(connection).trace(), expectedTrace);
 
     EXPECT_EQ(rows(s("select cCode,cWhCode,cRdCode,cDepCode,cPersonCode,cMaker,dDate,dnmaketime from rdrecord11 "
                      "where ID=1000000061")),

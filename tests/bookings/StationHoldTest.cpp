@@ -13,6 +13,7 @@
 
 #include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestGate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -128,8 +129,8 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
         SCOPED_TRACE(c.name);
         StationHold hold;
         ErpConnection& connection = hold.connection();
-        connection.setTracing(true);
-        connection.setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
+        testGate(connection).setTracing(true);
+        testGate(connection).setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
             if (tsql == take)
                 return c.answer >= 0 ? QStringLiteral("SELECT %1 AS result, '%2' AS host, '2021-06-24 08:05:09' AS "
                                                       "since, NULL AS failed")
@@ -146,7 +147,7 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
                       {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
                   c.result)
             << hold.lastError().toStdString();
-        EXPECT_EQ(connection.trace(), QStringList{take});
+        EXPECT_EQ(testGate(connection).trace(), QStringList{take});
         EXPECT_EQ(hold.stillHeld(), c.result == StationHold::Result::Taken);
         if (c.result == StationHold::Result::Taken) {
             EXPECT_EQ(hold.holder().host, host);
@@ -158,9 +159,10 @@ TEST_F(StationHoldTest, SqlServerHoldIsOneBatchForEachLockAnswer)
         if (c.result == StationHold::Result::Failed) {
             EXPECT_EQ(hold.lastError(), u("sp_getapplock returned -999"));
         }
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         hold.release();
-        EXPECT_EQ(connection.trace(), c.result == StationHold::Result::Taken ? QStringList{kRelease} : QStringList{});
+        EXPECT_EQ(testGate(connection).trace(),
+                  c.result == StationHold::Result::Taken ? QStringList{kRelease} : QStringList{});
         EXPECT_FALSE(connection.isOpen());
     }
 }
@@ -341,7 +343,7 @@ TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
         StationHold hold;
         ErpConnection& connection = hold.connection();
         int answer = 0;
-        connection.setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
+        testGate(connection).setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
             if (tsql.contains(u("sp_getapplock")))
                 return QStringLiteral("SELECT %1 AS result, 'PC-2' AS host, '2021-06-24 07:00:00' AS since, "
                                       "NULL AS failed")
@@ -356,15 +358,15 @@ TEST_F(StationHoldTest, RetakeKeepsAStandingHoldAndTakesALostOneAgain)
                       {u("localhost"), u("sa"), u("pw"), pathForOdbcDriver(erp.file(ErpFixture::kAccountSet))}),
                   StationHold::Result::Taken);
         answer = c.lockAnswer;
-        connection.setTracing(true);
+        testGate(connection).setTracing(true);
         QString reason;
         EXPECT_EQ(hold.retake(&reason), c.kept) << reason.toStdString();
-        EXPECT_EQ(connection.trace().value(0), owned);
+        EXPECT_EQ(testGate(connection).trace().value(0), owned);
         EXPECT_EQ(hold.stillHeld(), c.kept);
         if (!c.kept) {
             EXPECT_TRUE(reason.contains(u("PC-2")) && reason.contains(u("关闭"))) << reason.toStdString();
         }
-        connection.setTracing(false);
+        testGate(connection).setTracing(false);
     }
 }
 

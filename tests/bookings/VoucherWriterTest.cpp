@@ -10,10 +10,12 @@
 #include "erp/ErpSession.h"
 #include "erp/FailureCause.h"
 #include "erp/MasterData.h"
+#include "erp/SqlText.h"
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
 #include "tests/support/PerStatementLookups.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/VoucherEvents.h"
 
 #include <QDir>
@@ -83,6 +85,18 @@ QStringList binsOf(const QVector<staging::Line>& lines)
     return bins;
 }
 
+// One bin-position row as the voucher wrote it before batches.
+QString positionStatement(const VoucherValues& v, const QString& positionId, const QString& autoId,
+                          const staging::Line& line)
+{
+    const auto q = [](const QString& value) { return sqltext::quoted(value); };
+    return s("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,dDate,bRdFlag,"
+             "iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
+        + positionId + u',' + autoId + u',' + v.id + s(",'") + q(v.warehouse) + s("','") + q(line.binCode) + s("','")
+        + q(line.inventoryCode) + s("',") + line.quantity.text() + s(",'") + q(v.handlerName) + s("','") + q(v.date)
+        + s("',0,0,0,11,'") + q(v.date) + s("')");
+}
+
 // The voucher as it was written before batches: an identifier query per
 // identifier and seven statements a line, each sent on its own. Kept as the
 // reference whose rows the batched writer must give exactly.
@@ -110,11 +124,11 @@ bool writePerLine(RecordSet& rs1, RecordSet& rs3, const VoucherHeader& header, c
         return false;
     for (const staging::Line& line : lines) {
         const std::optional<QString> autoId = next("select max(AutoID)+1 as ID from rdrecords11");
-        if (!autoId || !rs3.open(voucher::lineStatement(v, *autoId, line)))
+        if (!autoId || !rs3.open(voucher::linesStatement(v, autoId->toLongLong(), {&line, 1})))
             return false;
         const std::optional<QString> positionId = next("select max(AutoID)+1 as ID from InvPosition");
         if (!positionId || !rs3.open(voucher::kIdentityOn)
-            || !rs3.open(voucher::positionStatement(v, *positionId, *autoId, line)) || !rs3.open(voucher::kIdentityOff)
+            || !rs3.open(positionStatement(v, *positionId, *autoId, line)) || !rs3.open(voucher::kIdentityOff)
             || !rs1.open(staging::removeStatement(line.number)))
             return false;
     }
@@ -150,7 +164,7 @@ protected:
     {
         DemoErpTest::SetUp();
         ASSERT_TRUE(staging::ensureTable(records));
-        connection.clearTrace();
+        testGate(connection).clearTrace();
     }
     void TearDown() override
     {
@@ -162,7 +176,7 @@ protected:
     {
         for (const staging::Line& line : lines)
             ASSERT_TRUE(staging::stageLine(records, line));
-        connection.clearTrace();
+        testGate(connection).clearTrace();
     }
 
     VoucherWriter writer(const QDateTime& at = QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)))
@@ -240,29 +254,34 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
                                  + s("','202','03','0001',0,'王洋国',0,0,0,65,0,0,0,0, 0,0,0,0,0,'") + s(c.makeTime)
                                  + s("',0,0,0,0)"),
                              s("set identity_insert InvPosition ON")};
+        QStringList rows;
+        QStringList numbers;
+        const int firstLine = line;
         for (const staging::Line& l : lines) {
-            const QString autoId = QString::number(1000000000 + line++);
-            const QString insertPosition =
-                s("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,dDate,"
-                  "bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate)  VALUES  (")
-                + QString::number(position++) + u',' + autoId + u',' + id + s(",'02','") + l.binCode + s("','")
-                + l.inventoryCode + s("',") + l.quantity.text() + s(",'王洋国','") + s(c.date) + s("',0,0,0,11,'")
-                + s(c.date) + s("')");
-            expected << s("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,"
-                          "cDefine23,cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,"
-                          "ipesotype,irowno,iposflag)  VALUES  (")
-                    + autoId + u',' + id + s(",'") + l.inventoryCode + s("',") + l.quantity.text() + s(",0,'")
-                    + l.binCode + s("','李秀建','生产课','") + l.device + s("',0,0,1,0,0,0,0,'")
-                    + QString::number(l.number) + s("',1)")
-                     << insertPosition << s("delete from ckmx where hh='") + QString::number(l.number) + s("'");
+            rows << u'(' + QString::number(1000000000 + line++) + u',' + id + s(",'") + l.inventoryCode + s("',")
+                    + l.quantity.text() + s(",0,'") + l.binCode + s("','李秀建','生产课','") + l.device
+                    + s("',0,0,1,0,0,0,0,'") + QString::number(l.number) + s("',1)");
+            numbers << u'\'' + QString::number(l.number) + u'\'';
         }
+        expected << s("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,cDefine23,"
+                      "cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,irowno,"
+                      "iposflag)  VALUES  ")
+                + rows.join(u',')
+                 << s("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,dDate,"
+                      "bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate) SELECT AutoID-")
+                + QString::number(1000000000 + firstLine - position)
+                + s(",AutoID,ID,'02',cPosition,cInvCode,iQuantity,'王洋国','") + s(c.date) + s("',0,0,0,11,'")
+                + s(c.date) + s("' FROM rdrecords11 WHERE ID=") + id + s(" AND AutoID BETWEEN ")
+                + QString::number(1000000000 + firstLine) + s(" AND ") + QString::number(1000000000 + line - 1)
+                 << s("delete from ckmx where hh in (") + numbers.join(u',') + u')';
+        position += int(lines.size());
         expected << s("set identity_insert InvPosition OFF")
                  << s("update UFSystem.dbo.UA_Identity set iChildId=") + QString::number(line - 1) + s(",iFatherId =")
                 + QString::number(voucher) + s("  where cAcc_Id='001' and cVouchType='rd'")
                  << s("COMMIT TRANSACTION");
-        EXPECT_EQ(connection.trace(), expected);
+        EXPECT_EQ(testGate(connection).trace(), expected);
         // The device-less line sends an empty cDefine24.
-        EXPECT_TRUE(connection.trace()[9].contains(s("'生产课','',0,0,1")));
+        EXPECT_TRUE(testGate(connection).trace()[6].contains(s("'生产课','',0,0,1")));
 
         EXPECT_EQ(voucherEvents(outcome),
                   (QStringList{
@@ -344,7 +363,7 @@ TEST_F(VoucherWriterTest, WritesHeaderLinesAndPositionsAndEmptiesStaging)
     for (int count : {1, 3}) {
         const QVector<staging::Line> lines = gridLines(count);
         stage(lines);
-        ASSERT_TRUE(writer().write(kHeader, lines).written);
+        ASSERT_TRUE(writer().write(kHeader, lines).written) << logEntries().join(u'\n').toStdString();
         const QString id = QString::number(voucher);
         EXPECT_EQ(rows(s("select count(*) from rdrecord11 where ID=") + id), QStringList{s("1")});
         QStringList expectedLines;
@@ -411,7 +430,7 @@ TEST_F(VoucherWriterTest, CountersFollowTheMaximaOfEveryStockTable)
     EXPECT_TRUE(identitycounters::update(records, account));
     EXPECT_EQ(rows(counters), QStringList{s("0|0")});
 
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
 }
 
 // An account whose counter row is missing: the update changes nothing, and
@@ -435,7 +454,7 @@ TEST_F(VoucherWriterTest, CounterUpdateThatChangesNoRowFails)
     EXPECT_FALSE(written.countersUpdated);
     EXPECT_EQ(voucherEvents(written).last(), s("counters:最大单据号更新失败，请联系开发人员"));
     EXPECT_EQ(logEntries().last(), s("更新材料出库单最大ID失败：UA_Identity中没有账套001的计数行"));
-    EXPECT_TRUE(connection.trace().filter(s("UA_Identity set")).isEmpty());
+    EXPECT_TRUE(testGate(connection).trace().filter(s("UA_Identity set")).isEmpty());
     EXPECT_EQ(scalar(s("select count(*) from UFSystem.UA_Identity where cAcc_Id='001'")), s("0"));
 }
 
@@ -480,7 +499,7 @@ TEST_F(VoucherWriterTest, CausesInTheClerksWords)
 TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
 {
     const identitycounters::RequestOutcome first = identitycounters::updateOnRequest(records, s("001"));
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update")); });
     const identitycounters::RequestOutcome second = identitycounters::updateOnRequest(records, s("001"));
     EXPECT_TRUE(first.updated);
     EXPECT_EQ(first.message, s("更新成功！"));
@@ -490,7 +509,7 @@ TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
               QStringList{s("更新材料出库单最大ID失败  update UFSystem.dbo.UA_Identity set "
                             "iChildId=160,iFatherId =60  where cAcc_Id='001' and cVouchType='rd'")});
 
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("SELECT ISNULL")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("SELECT ISNULL")); });
     EXPECT_FALSE(identitycounters::update(records, s("001")));
     EXPECT_EQ(logEntries().last(), s("最大单据号查询失败：  ") + identitycounters::maximaQuery());
 }
@@ -506,20 +525,20 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
     // The department query comes before the transaction: its failure only
     // leaves the department empty, as the handler may have none.
     const int kDepartmentQuery = 1;
-    // BEGIN, maxima, XACT_ABORT, header, identity on, 3 per line, identity
-    // off, counters, COMMIT
-    const int kCommit = kDepartmentQuery + 5 + 5 * 3 + 3;
+    // BEGIN, maxima, XACT_ABORT, header, identity on, the lines, their
+    // positions, their staged rows, identity off, counters, COMMIT
+    const int kCommit = kDepartmentQuery + 11;
     const QString maxima = voucher::maximaQuery(values(s("CLCK210624080509")), binsOf(lines), 账套号);
     for (int n = kDepartmentQuery + 1; n <= kCommit; ++n) {
         QString failing;
-        connection.setStatementSeam([&](int k, const QString& sql) {
+        testGate(connection).setStatementSeam([&](int k, const QString& sql) {
             if (k == n)
                 failing = sql;
             return k != n;
         });
         const int logBefore = int(logEntries().size());
         const VoucherOutcome outcome = writer().write(kHeader, lines);
-        connection.setStatementSeam({});
+        testGate(connection).setStatementSeam({});
         EXPECT_FALSE(outcome.written) << n;
         EXPECT_EQ(erpState(&records), before) << n << ": " << failing.toStdString();
         EXPECT_FALSE(connection.inTransaction());
@@ -568,12 +587,12 @@ TEST_F(VoucherWriterTest, AFailureAtAnyStatementLeavesNothingBehind)
     }
     // Nothing more is sent after COMMIT: no kill can leave the counters
     // behind the voucher.
-    connection.setStatementSeam([&](int k, const QString& sql) {
+    testGate(connection).setStatementSeam([&](int k, const QString& sql) {
         EXPECT_LE(k, kCommit) << sql.toStdString();
         return true;
     });
     EXPECT_TRUE(writer().write(kHeader, lines).written);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_EQ(rows(s("select count(*) from rdrecords11 where ID=1000000061")), QStringList{s("5")});
     EXPECT_EQ(rows(s("select iChildId,iFatherId from UFSystem.UA_Identity where cAcc_Id='001' and cVouchType='rd'")),
               QStringList{s("165|61")});
@@ -608,14 +627,15 @@ TEST_F(VoucherWriterTest, BatchesWriteTheRowsThePerLineStatementsWrite)
     const QStringList batched = wholeTables(dir.path());
     EXPECT_EQ(batched, wholeTables(reference.path()));
     EXPECT_EQ(batched.filter(s("|QM'-007|")).size(), 2); // line and position row
-    EXPECT_TRUE(batched.contains(s("001|rd|61|610")));
+    EXPECT_TRUE(batched.contains(s("001|rd|61|1210")));
 }
 
 // Round trips a voucher costs, as SQL Server would take its batches: a few,
-// whatever the number of lines.
-TEST_F(VoucherWriterTest, AVoucherTakesAFewRoundTrips)
+// whatever the number of lines; and the SQL text it sends, which a slow
+// link pays for by the character.
+TEST_F(VoucherWriterTest, AVoucherTakesAFewRoundTripsAndLittleText)
 {
-    for (const auto& [count, most] : {std::pair{200, 8}, std::pair{2000, 16}}) {
+    for (const auto& [count, most] : {std::pair{200, 8}, std::pair{2000, 9}}) {
         const QVector<staging::Line> lines = gridLines(count);
         QStringList inserts;
         for (const staging::Line& line : lines)
@@ -624,8 +644,13 @@ TEST_F(VoucherWriterTest, AVoucherTakesAFewRoundTrips)
         ASSERT_TRUE(connection.executeBatch(inserts));
         ASSERT_TRUE(connection.commitTransaction());
         const int before = connection.roundTrips();
+        testGate(connection).clearTrace();
         ASSERT_TRUE(writer().write(kHeader, lines).written);
         EXPECT_LE(connection.roundTrips() - before, most) << count;
+        qsizetype characters = 0;
+        for (const QString& sql : testGate(connection).trace())
+            characters += sql.size();
+        EXPECT_LE(characters, count * 200) << count; // 400,000 for 2,000 lines
         EXPECT_EQ(scalar(s("select count(*) from ckmx")), s("0"));
         EXPECT_EQ(scalar(s("select count(*) from rdrecords11 where ID=(select max(ID) from rdrecord11)")),
                   QString::number(count));
@@ -690,7 +715,7 @@ TEST_F(VoucherWriterTest, AHeaderDeletedMidShiftIsRefusedAtWriting)
         const QStringList before = erpState();
         // The change, and back after the write.
         ASSERT_TRUE(exec(s(c.removal)));
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         const int trips = connection.roundTrips();
         const VoucherOutcome outcome = writer().write(kHeader, lines);
         EXPECT_EQ(
@@ -700,7 +725,7 @@ TEST_F(VoucherWriterTest, AHeaderDeletedMidShiftIsRefusedAtWriting)
         EXPECT_FALSE(connection.inTransaction());
         // Department, begin, the maxima with the header, rollback: nothing more.
         EXPECT_EQ(connection.roundTrips() - trips, 4);
-        EXPECT_EQ(connection.trace().size(), 4);
+        EXPECT_EQ(testGate(connection).trace().size(), 4);
         EXPECT_EQ(erpState(), before);
         ASSERT_TRUE(exec(s("insert or ignore into Warehouse (cWhCode,cWhName) values ('02','五金仓')")));
         ASSERT_TRUE(exec(s("update person set cDepCode='03' where cPersonCode='0001'")));
@@ -756,7 +781,7 @@ TEST_F(VoucherWriterTest, ALineOutOfAnotherWarehousesBinIsRefusedUnderTheLock)
         EXPECT_EQ(voucherEvents(outcome), expected);
         EXPECT_EQ(logEntries().last(), c.refusal);
         EXPECT_EQ(
-            connection.trace(),
+            testGate(connection).trace(),
             (QStringList{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
                          s("BEGIN TRANSACTION"), voucher::maximaQuery(values(s("CLCK210624080509")), c.bins, 账套号),
                          masterdata::binWarehousesQuery(c.bins), s("ROLLBACK TRANSACTION")}));
@@ -771,9 +796,11 @@ TEST_F(VoucherWriterTest, ALineOutOfAnotherWarehousesBinIsRefusedUnderTheLock)
     lines[0].binCode = s("C02-2");
     stage(lines);
     const QStringList before = erpState();
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hw.cPosCode")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) {
+        return !sql.startsWith(s("select hw.cPosCode"));
+    });
     const VoucherOutcome outcome = writer().write(kHeader, lines);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_EQ(voucherEvents(outcome),
               (QStringList{s("prompt:") + kWriting, s("prompt:") + kFailed + s("\r\n") + failurecause::kOther,
                            s("play:") + prompts::kScanFailed, s("reset scan field")}));
@@ -790,17 +817,16 @@ TEST_F(VoucherWriterTest, ADroppedConnectionLosesNothing)
     const QVector<staging::Line> lines = gridLines(3);
     stage(lines);
     const QStringList before = erpState();
-    const auto position2 = [](const QString& sql) {
-        return sql.startsWith(s("INSERT INTO InvPosition")) && sql.contains(s("'B01-2'"));
-    };
-    connection.setStatementSeam([&](int, const QString& sql) {
+    // The bin-position rows, in the middle of the voucher's batch.
+    const auto position2 = [](const QString& sql) { return sql.startsWith(s("INSERT INTO InvPosition")); };
+    testGate(connection).setStatementSeam([&](int, const QString& sql) {
         if (!position2(sql))
             return true;
         connection.close();
         return false;
     });
     VoucherOutcome outcome = writer().write(kHeader, lines);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_FALSE(outcome.written);
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(erpState(), before);
@@ -808,21 +834,22 @@ TEST_F(VoucherWriterTest, ADroppedConnectionLosesNothing)
 
     // The writer never connects itself: with the connection closed nothing
     // is sent.
-    connection.clearTrace();
+    testGate(connection).clearTrace();
     outcome = writer().write(kHeader, lines);
     EXPECT_EQ(voucherEvents(outcome),
               (QStringList{s("prompt:") + kFailed + s("\r\n与ERP的连接已断开"), s("play:") + prompts::kScanFailed,
                            s("reset scan field")}));
     EXPECT_EQ(logEntries().last(), s("数据库未连接，材料出库单未生成"));
-    EXPECT_TRUE(connection.trace().isEmpty());
+    EXPECT_TRUE(testGate(connection).trace().isEmpty());
 
     // A rollback that fails as well: the connection is closed, so that the
     // engine discards what the transaction holds.
     reconnect();
-    connection.setStatementSeam(
-        [&](int, const QString& sql) { return !sql.startsWith(s("ROLLBACK")) && !position2(sql); });
+    testGate(connection).setStatementSeam([&](int, const QString& sql) {
+        return !sql.startsWith(s("ROLLBACK")) && !position2(sql);
+    });
     EXPECT_FALSE(writer().write(kHeader, lines).written);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(erpState(), before);
     EXPECT_EQ(logEntries().last(), s("材料出库单回滚失败，已断开数据库连接  ROLLBACK TRANSACTION"));
@@ -850,18 +877,20 @@ TEST_F(VoucherWriterTest, WritesOverOdbc)
     const QStringList beforeOverOdbc = erpState(&records);
 
     // The counter update, last statement before COMMIT, fails.
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("update UFSystem")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) {
+        return !sql.startsWith(s("update UFSystem"));
+    });
     EXPECT_FALSE(writer().write(kHeader, lines).written);
-    connection.setStatementSeam({});
-    EXPECT_TRUE(connection.trace().contains(s("ROLLBACK TRANSACTION")));
+    testGate(connection).setStatementSeam({});
+    EXPECT_TRUE(testGate(connection).trace().contains(s("ROLLBACK TRANSACTION")));
     EXPECT_EQ(erpState(&records), beforeOverOdbc);
     EXPECT_EQ(erpState(), before);
 
-    connection.clearTrace();
+    testGate(connection).clearTrace();
     const VoucherOutcome outcome = writer().write(kHeader, lines);
     ASSERT_TRUE(outcome.written) << logEntries().join(u'\n').toStdString();
     EXPECT_TRUE(outcome.countersUpdated);
-    EXPECT_TRUE(connection.trace().contains(s("COMMIT TRANSACTION")));
+    EXPECT_TRUE(testGate(connection).trace().contains(s("COMMIT TRANSACTION")));
     EXPECT_EQ(rows(s("select AutoID,irowno,iQuantity from rdrecords11 where ID=1000000061 order by AutoID")),
               (QStringList{s("1000000161|3|3.5"), s("1000000162|2|2.5"), s("1000000163|1|1.5")}));
     EXPECT_EQ(rows(s("select RdsID,iQuantity from InvPosition where RdID=1000000061 order by AutoID")),
@@ -918,9 +947,9 @@ TEST_F(VoucherWriterTest, OddValuesAreWrittenAsTheyAreAndBadOnesRefused)
         QVector<staging::Line> bad = gridLines(1);
         if (r.zero)
             bad[0].quantity = Quantity();
-        connection.clearTrace();
+        testGate(connection).clearTrace();
         const VoucherOutcome outcome = writer().write(r.header, bad);
-        EXPECT_TRUE(connection.trace().isEmpty()) << r.what;
+        EXPECT_TRUE(testGate(connection).trace().isEmpty()) << r.what;
         EXPECT_EQ(voucherEvents(outcome), (QStringList{s("prompt:") + s(r.prompt), s("play:") + prompts::kScanFailed}))
             << r.what;
         EXPECT_EQ(logEntries().last(), s(r.prompt)) << r.what;
@@ -932,7 +961,7 @@ TEST_F(VoucherWriterTest, AnEmptyGridWritesNothing)
 {
     EXPECT_EQ(voucherEvents(writer().write(kHeader, {})),
               (QStringList{s("prompt:没有明细材料需要生成材料出库单！"), s("play:") + prompts::kScanFailed}));
-    EXPECT_TRUE(connection.trace().isEmpty());
+    EXPECT_TRUE(testGate(connection).trace().isEmpty());
 }
 
 // Presses that reach the writer while it writes (a repaint or a box lets
@@ -943,7 +972,7 @@ TEST_F(VoucherWriterTest, ClicksWhileWritingStartNothing)
     stage(lines);
     VoucherWriter w = writer();
     int nested = 0;
-    connection.setStatementSeam([&](int, const QString& sql) {
+    testGate(connection).setStatementSeam([&](int, const QString& sql) {
         // Before the transaction and in the middle of the voucher.
         if (sql.startsWith(s("select  cdept_num")) || sql.startsWith(s("INSERT INTO InvPosition"))) {
             ++nested;
@@ -953,9 +982,9 @@ TEST_F(VoucherWriterTest, ClicksWhileWritingStartNothing)
         return true;
     });
     const VoucherOutcome outcome = w.write(kHeader, lines);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     EXPECT_TRUE(outcome.written);
-    EXPECT_EQ(nested, 3);
+    EXPECT_EQ(nested, 2);
     EXPECT_FALSE(w.isWriting());
     EXPECT_EQ(scalar(s("select count(*) from rdrecord11 where ID>=1000000061")), s("1"));
     EXPECT_EQ(scalar(s("select count(*) from rdrecords11 where ID>=1000000061")), s("2"));

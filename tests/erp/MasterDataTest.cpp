@@ -3,6 +3,7 @@
 #include "erp/MasterData.h"
 #include "tests/support/DemoErpFixture.h"
 #include "tests/support/PerStatementLookups.h"
+#include "tests/support/TestGate.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -62,20 +63,20 @@ TEST_F(MasterDataTest, ScannedPersonDeviceAndItemAreFound)
     EXPECT_EQ(item.存货名称, QStringLiteral("消防沙"));
     EXPECT_TRUE(item.货位编码.isEmpty());
 
-    EXPECT_EQ(connection.trace()[0],
+    EXPECT_EQ(testGate(connection).trace()[0],
               QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,bm.cDepCode as 部门编码,"
                              "ry.cPsn_NameEN as 领料线别  from hr_hi_person ry inner join department bm on "
                              "ry.cDept_num=bm.cDepCode  and ry.JobNumber ='10001'"));
-    EXPECT_EQ(connection.trace()[2],
+    EXPECT_EQ(testGate(connection).trace()[2],
               QStringLiteral("select top 1 cNo as 当前设备号,cx as 当前线别,cCardName as "
                              "当前设备名称 from U8CUSTDEF_0001_E001 where cNo='sb001'"));
-    EXPECT_EQ(connection.trace()[4],
+    EXPECT_EQ(testGate(connection).trace()[4],
               QStringLiteral("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as "
                              "规格型号, dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as "
                              "货位名称 from inventory inv  inner join ComputationUnit dw on "
                              "dw.cComunitCode=inv.cComUnitCode and inv.cInvCode ='QM-001' and inv.dEDate is null "
                              "left join Position hw on  inv.cPosition=hw.cPosCode"));
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
 }
 
 // A material scan's one query gives what the inventory and stock queries
@@ -109,7 +110,7 @@ TEST_F(MasterDataTest, ScanItemComesWithItsBinsWarehouseAndStock)
         ASSERT_TRUE(perstatement::findInventory(records, code, item));
         EXPECT_EQ(found.item, item) << c.code;
     }
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
     RecordSet unbound; // a query that cannot run
     masterdata::ScanItem found;
     EXPECT_FALSE(masterdata::findScanItem(unbound, QStringLiteral("02"), QStringLiteral("QM-001"), found));
@@ -119,7 +120,7 @@ TEST_F(MasterDataTest, StockOnHandIsTheSumOverBatchesAsText)
 {
     const QString item = QStringLiteral("QM-001");
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("02|五金仓"), item), QStringLiteral("12.5"));
-    EXPECT_EQ(connection.trace().last(),
+    EXPECT_EQ(testGate(connection).trace().last(),
               QStringLiteral("select sum(iQuantity ) as 现存量 from CurrentStock where "
                              "cwhcode='02' and cInvCode='QM-001' group by cInvCode"));
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("02"), item), QStringLiteral("12.5"));
@@ -135,13 +136,13 @@ TEST_F(MasterDataTest, StockOnHandIsTheSumOverBatchesAsText)
 
     RecordSet unbound; // a query that cannot run
     EXPECT_EQ(masterdata::stockOnHand(unbound, QStringLiteral("02|五金仓"), item), QString());
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
 }
 
 TEST_F(MasterDataTest, DepartmentCodeOfAHandler)
 {
     EXPECT_EQ(masterdata::departmentCode(records, QStringLiteral("0001")), QStringLiteral("03"));
-    EXPECT_EQ(connection.trace().last(),
+    EXPECT_EQ(testGate(connection).trace().last(),
               QStringLiteral("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"));
     EXPECT_EQ(masterdata::departmentCode(records, QStringLiteral("nobody")), QString());
     RecordSet unbound;
@@ -156,7 +157,7 @@ TEST_F(MasterDataTest, KeywordSearchListsEndDatedItemsToo)
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const Inventory& i) {
         return i.存货编码 == QStringLiteral("OLD-6201") && i.货位编码 == QStringLiteral("B04-3");
     }));
-    EXPECT_EQ(connection.trace().last(),
+    EXPECT_EQ(testGate(connection).trace().last(),
               QStringLiteral("select * from ( select inv.cInvCode as 存货编码,inv.cInvName as 存货名称,inv.cInvStd as "
                              "规格型号,dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称 "
                              "from inventory inv  inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode  "
@@ -188,7 +189,7 @@ TEST_F(MasterDataTest, QuotesAndSqlInScannedCodesAndKeywordsAlterNothing)
     const QString stockRows = scalar(QStringLiteral("select count(*) from CurrentStock"));
     const QString itemRows = scalar(QStringLiteral("select count(*) from inventory"));
     const QString peopleRows = scalar(QStringLiteral("select count(*) from hr_hi_person"));
-    connection.clearTrace();
+    testGate(connection).clearTrace();
     const char* hostile[] = {
         "'",         "''",     "x' or '1'='1",    "QM-001'; delete from inventory; --", "QM-001' --", "%", "[",
         "演示'物料", "SB001;", "10001' or 1=1 --"};
@@ -207,7 +208,7 @@ TEST_F(MasterDataTest, QuotesAndSqlInScannedCodesAndKeywordsAlterNothing)
         EXPECT_EQ(masterdata::departmentCode(records, value), QString()) << text;
         EXPECT_TRUE(perstatement::searchInventory(records, value, items)) << text;
     }
-    EXPECT_EQ(connection.trace()[0],
+    EXPECT_EQ(testGate(connection).trace()[0],
               QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,"
                              "bm.cDepCode as 部门编码,ry.cPsn_NameEN as 领料线别  from "
                              "hr_hi_person ry inner join department bm on "
@@ -232,7 +233,7 @@ TEST_F(MasterDataTest, NextIdentifierStartsAnEmptyTableAtTheFirstErpIdentifier)
     const QString broken = QStringLiteral("select max(ID)+1 as ID from rdrecord99");
     EXPECT_EQ(perstatement::nextIdentifier(records, broken, failure), std::nullopt);
     EXPECT_EQ(logEntries(), QStringList{failure + broken});
-    EXPECT_FALSE(records.hasResult());
+    EXPECT_TRUE(records.atEnd()); // closed: no current row
 }
 
 // The stock search in one statement finds the same items, in the same

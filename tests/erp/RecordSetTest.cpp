@@ -11,6 +11,7 @@
 #include "tests/support/QStringPrinter.h"
 
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestGate.h"
 
 #include <QCoreApplication>
 
@@ -139,7 +140,7 @@ TEST_P(RecordSetTest, FailuresComeBackAsFalse)
     QString text;
     EXPECT_FALSE(rs.open(u("select nonsense from nowhere")));
     EXPECT_FALSE(rs.lastError().isEmpty());
-    EXPECT_FALSE(rs.hasResult());
+    EXPECT_TRUE(rs.atEnd()); // closed: no current row
     // The driver's error number comes with the text, over ODBC the
     // SQLSTATE too (here the general error S1000; a broken link is 08S01);
     // the clerk reads a cause, never the engine's English.
@@ -156,7 +157,7 @@ TEST_P(RecordSetTest, FailuresComeBackAsFalse)
     // A statement without rows runs and leaves no result; opening it closes
     // the earlier result.
     EXPECT_TRUE(rs.open(u("update kinds set d=4 where i=1")));
-    EXPECT_FALSE(rs.hasResult());
+    EXPECT_TRUE(rs.atEnd()); // closed: no current row
     EXPECT_EQ(rs.recordCount(), 0);
     EXPECT_FALSE(rs.readText(0, text));
 
@@ -169,14 +170,14 @@ TEST_P(RecordSetTest, FailuresComeBackAsFalse)
 
 TEST_P(RecordSetTest, TraceHoldsTheTextsAsSent)
 {
-    connection.setTracing(true);
+    testGate(connection).setTracing(true);
     const QStringList sent = {u("select top 1 t as 名称 from [dbo].[kinds] where t=N'扳手'"),
                               u("select  i from kinds  where i <> 2"), u("select broken from")};
     for (const QString& s : sent)
         rs.open(s);
-    EXPECT_EQ(connection.trace(), sent);
-    connection.clearTrace();
-    EXPECT_TRUE(connection.trace().isEmpty());
+    EXPECT_EQ(testGate(connection).trace(), sent);
+    testGate(connection).clearTrace();
+    EXPECT_TRUE(testGate(connection).trace().isEmpty());
 }
 
 // Values with quotes, statement separators, comment starts, wildcards,

@@ -250,11 +250,10 @@ private slots:
         list->hidePopup();
         list->setCurrentIndex(0);
 
+        // A closed port: the failure, naming the server (a server that never
+        // answers is aSilentServerNeitherFreezesTheWindowNorHangs).
         child<QLineEdit>(&w, "编辑框_服务器")->setText(kDeadServer);
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(child<QPushButton>(&w, "按钮_测试"), Qt::LeftButton);
-        QVERIFY2(clock.elapsed() < 10000, "an unreachable server must not freeze the window");
         QCOMPARE(m_boxes.messages.size(), 1);
         QVERIFY2(m_boxes.messages.first().text.startsWith(
                      QStringLiteral("测试连接操失败！请检查相关配制\n找不到服务器【127.0.0.1,1】")),

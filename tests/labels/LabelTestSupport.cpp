@@ -1,6 +1,7 @@
 #include "tests/labels/LabelTestSupport.h"
 
 #include "qr/facade.h"
+#include "tests/support/TestGate.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ DemoErp::DemoErp()
         return;
     if (!session.connectWith({server(), QStringLiteral("sa"), QString(), QString::fromUtf16(demoerp::kAccountSet)}))
         return;
-    session.数据库连接.setTracing(true);
+    testGate(session.数据库连接).setTracing(true);
     m_ready = true;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/labels/LabelTestSupport.h"
 #include "tests/support/Arrangement.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 
 #include <QApplication>
@@ -493,9 +494,9 @@ private slots:
         QVERIFY(m_erp->exec(QStringLiteral("insert into hr_hi_person (cPsn_Num, cPsn_Name, cDept_num, JobNumber) "
                                            "values ('9002', '无工号', '03', NULL)")));
         auto w = open(true, m_erp->session);
-        m_erp->session.数据库连接.clearTrace();
+        testGate(m_erp->session.数据库连接).clearTrace();
         click(w.get(), QStringLiteral("按钮_读取U8"));
-        QCOMPARE(m_erp->session.数据库连接.trace(),
+        QCOMPARE(testGate(m_erp->session.数据库连接).trace(),
                  QStringList{QStringLiteral(
                      "select  ry.JobNumber as 工号,cPsn_Name as 姓名,bm.cDepName as 部门名称 from hr_hi_person ry "
                      "inner join department bm on ry.cDept_num=bm.cDepCode  and ry.JobNumber is not null order by "

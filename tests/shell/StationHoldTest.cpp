@@ -11,6 +11,7 @@
 #include "shell/StartWindow.h"
 #include "station/ScanWindow.h"
 #include "tests/support/ShellTestEnvironment.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
 
@@ -252,10 +253,10 @@ private slots:
         w.onCreated();
         QVERIFY(w.erp().isOpen());
         ErpConnection& holdConnection = w.stationHold().connection();
-        holdConnection.setTracing(true);
+        testGate(holdConnection).setTracing(true);
         // The lock's batch answers as SQL Server would when another session
         // holds it: -1 and the holder the table names.
-        holdConnection.setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
+        testGate(holdConnection).setEngineTextSeam([&](const QString& tsql) -> std::optional<QString> {
             if (tsql.contains(QLatin1String("sp_getapplock")))
                 return QStringLiteral("SELECT -1 AS result, (SELECT host FROM quillmark_station LIMIT 1) AS host, "
                                       "(SELECT since FROM quillmark_station LIMIT 1) AS since, NULL AS failed");
@@ -264,8 +265,8 @@ private slots:
         const StationHold::Result result = w.stationHold().takeApplicationLock(w.erp().lastLogin());
         QCOMPARE(result, StationHold::Result::HeldElsewhere);
         // One batch: the lock, and the holder in the same answer.
-        QCOMPARE(holdConnection.trace().size(), 1);
-        QVERIFY(holdConnection.trace().first().startsWith(QLatin1String("SET NOCOUNT ON;")));
+        QCOMPARE(testGate(holdConnection).trace().size(), 1);
+        QVERIFY(testGate(holdConnection).trace().first().startsWith(QLatin1String("SET NOCOUNT ON;")));
         QCOMPARE(w.stationHold().message(result),
                  QStringLiteral("本账套的扫码出库窗口已在计算机“仓库柜台-2”上打开（自 2021-06-24 08:05:09 起）")
                      + kRefusalEnd);

@@ -8,6 +8,7 @@
 #include "erp/ErpSession.h"
 #include "station/ScanStation.h"
 #include "tests/support/TestDataDirectory.h"
+#include "tests/support/TestGate.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     if (!station.setUp())
         return 4;
     const QString stop = args[3];
-    erp.数据库连接.setStatementSeam([&](int, const QString& sql) {
+    testGate(erp.数据库连接).setStatementSeam([&](int, const QString& sql) {
         const bool here = stop != QLatin1String("none") && sql.startsWith(stop);
         if (here) {
             std::printf("paused\n");

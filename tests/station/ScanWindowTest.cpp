@@ -10,6 +10,7 @@
 #include "station/ScanWindow.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -447,7 +448,7 @@ void ScanWindowTest::openingShowsHeaderAndStagedLinesNewestOnTop()
              QStringList({s("2|M6-25|内六角螺钉|M6*25 12.9级|个|3|B01-2|王洋国|生产课||2026-03-01 07:00:02"),
                           s("1|QM-001|扫码演示物料|DEMO-1|个|2.5|B01-1|王洋国|生产课|SB001|2026-03-01 07:00:01")}));
     // The table is not created a second time.
-    QCOMPARE(f->erp->数据库连接.trace().count(staging::createStatement()), 1);
+    QCOMPARE(testGate(f->erp->数据库连接).trace().count(staging::createStatement()), 1);
 }
 
 // A station that cannot read its staged lines (the ERP busy, the table
@@ -461,8 +462,10 @@ void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
         {s("insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values "
            "('1','QM-001','扫码演示物料','DEMO-1','个',2,'B01-1','王洋国','生产课','','2026-03-01 07:00:01')")}));
     ErpConnection& connection = f->erp->数据库连接;
-    connection.setSeamError(s("database is locked"));
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select hh 行号")); });
+    testGate(connection).setSeamError(s("database is locked"));
+    testGate(connection).setStatementSeam([](int, const QString& sql) {
+        return !sql.startsWith(s("select s.narrow"));
+    });
     ScanWindow window(*f->erp, &f->player);
     QVERIFY(!window.station().isOpen());
     f->boxes.answer = false;
@@ -476,8 +479,8 @@ void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
     QVERIFY(f->logEntries().value(0).startsWith(s("打开扫码出库失败：缓存表ckmx未能读取")));
 
     // Once the ERP answers, a retry opens the station on its lines.
-    connection.setStatementSeam({});
-    connection.setSeamError({});
+    testGate(connection).setStatementSeam({});
+    testGate(connection).setSeamError({});
     f->boxes.answer = true;
     f->boxes.messages.clear();
     QTimer::singleShot(0, &window, [&window] {
@@ -574,7 +577,7 @@ void ScanWindowTest::deviceStaysForProductionOnly()
     QVERIFY(f->logEntries().isEmpty());
     // Every material scan sends one query for the item, its bin's warehouse
     // and its stock, and the staging insert; nothing else: two round trips.
-    const QStringList trace = f->erp->数据库连接.trace();
+    const QStringList trace = testGate(f->erp->数据库连接).trace();
     const int first = trace.indexOf(masterdata::scanQuery(s("02"), s("QM-001")));
     QCOMPARE(trace.mid(first, 3),
              QStringList({masterdata::scanQuery(s("02"), s("QM-001")),
@@ -949,7 +952,7 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     QCOMPARE(column(grid(), 0), numbers);
     QCOMPARE(f->stagedRows(), gridRows());
     // The lines above a deleted one move down with one statement.
-    const QStringList shifts = f->erp->数据库连接.trace().filter(s("update ckmx set hh="));
+    const QStringList shifts = testGate(f->erp->数据库连接).trace().filter(s("update ckmx set hh="));
     QCOMPARE(shifts.size(), renumbered);
     Q_UNUSED(scanned);
     if (command == s("删除所有行")) {
@@ -1174,7 +1177,7 @@ void ScanWindowTest::shortKeywordsDoNothing()
     searched();
     const int listed = stockGrid().rowCount();
     QVERIFY(listed > 0);
-    f->erp->数据库连接.clearTrace();
+    testGate(f->erp->数据库连接).clearTrace();
     const QString tooShort = s("查询关键字【%1】 太短：请至少输入3个字母或数字，或2个汉字");
     for (const QString& k : {s("ab"), s("螺"), s(" a"), QString()}) {
         keyword->setText(k);
@@ -1186,7 +1189,7 @@ void ScanWindowTest::shortKeywordsDoNothing()
         searched();
         QCOMPARE(promptLines().first(), tooShort.arg(k));
     }
-    QVERIFY(f->erp->数据库连接.trace().isEmpty());
+    QVERIFY(testGate(f->erp->数据库连接).trace().isEmpty());
     QCOMPARE(stockGrid().rowCount(), listed);
     // After Enter on a short keyword the clerk goes on typing it.
     QTest::mouseClick(keyword, Qt::LeftButton);
@@ -1514,9 +1517,9 @@ void ScanWindowTest::headerThatDoesNotCheckOutIsRedAndRefused()
     QCOMPARE(staged.size(), 1);
     const QStringList before = promptLines();
     f->player.played.clear();
-    f->erp->数据库连接.clearTrace();
+    testGate(f->erp->数据库连接).clearTrace();
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
-    QVERIFY(f->erp->数据库连接.trace().isEmpty());
+    QVERIFY(testGate(f->erp->数据库连接).trace().isEmpty());
     const QString refusal = s("材料出库单表头有误：") + why + s("，材料出库单未生成！");
     QCOMPARE(promptLines(), QStringList{refusal} + before);
     QCOMPARE(f->player.played, QStringList{prompts::kScanFailed});
@@ -1566,10 +1569,10 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
         holding = true;
     } else {
         if (how == s("full"))
-            connection.setSeamError(s("database or disk is full"));
+            testGate(connection).setSeamError(s("database or disk is full"));
         else if (how == s("other"))
-            connection.setSeamError(s("NOT NULL constraint failed: rdrecords11.cPosition"));
-        connection.setStatementSeam([&](int, const QString& sql) {
+            testGate(connection).setSeamError(s("NOT NULL constraint failed: rdrecords11.cPosition"));
+        testGate(connection).setStatementSeam([&](int, const QString& sql) {
             if (!sql.startsWith(s("INSERT INTO rdrecords11")))
                 return true;
             failing = sql;
@@ -1582,8 +1585,8 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     const QStringList preview = promptLines().mid(0, 2);
     readSummary();
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
-    connection.setStatementSeam({});
-    connection.setSeamError({});
+    testGate(connection).setStatementSeam({});
+    testGate(connection).setSeamError({});
     if (holding)
         QVERIFY(other.rollbackTransaction());
 
@@ -1612,7 +1615,7 @@ void ScanWindowTest::headerNotCheckedAtOpeningIsCheckedAtTheClick()
 {
     w.reset();
     ErpConnection& connection = f->erp->数据库连接;
-    connection.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select cwhcode")); });
+    testGate(connection).setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("select cwhcode")); });
     open();
     QVERIFY(!field("编辑框_出库仓库")->property("faulty").toBool());
     QCOMPARE(f->logEntries().value(0),
@@ -1622,7 +1625,7 @@ void ScanWindowTest::headerNotCheckedAtOpeningIsCheckedAtTheClick()
     QCOMPARE(promptLines().value(0), s("无法从ERP核对材料出库单表头，材料出库单未生成！"));
     QCOMPARE(f->stagedRows().size(), 1);
 
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     QTRY_VERIFY(child<QPushButton>(s("按钮_生成材料出库单"))->isEnabled());
     QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
     readSummary();
@@ -1714,7 +1717,7 @@ void ScanWindowTest::scannerKeysReachTheScanFieldFromAnyControl()
                           detailView()->visualRect(grid().index(0, 2)).center());
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
-    f->erp->数据库连接.clearTrace();
+    testGate(f->erp->数据库连接).clearTrace();
     // Each key goes where the focus is, as the scanner's keys do.
     for (const char c : std::string("M6-25"))
         QTest::keyClick(QApplication::focusWidget(), c);
@@ -1727,7 +1730,7 @@ void ScanWindowTest::scannerKeysReachTheScanFieldFromAnyControl()
     // Nothing else ran: no box, no voucher, no counters, no search.
     QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(child<QPushButton>(s("按钮_生成材料出库单"))->text(), s("生成材料出库单"));
-    QCOMPARE(f->erp->数据库连接.trace().size(), 2); // item with its stock, staging insert
+    QCOMPARE(testGate(f->erp->数据库连接).trace().size(), 2); // item with its stock, staging insert
     // A stray Escape does not close the station.
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape);
@@ -2101,7 +2104,7 @@ void ScanWindowTest::scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt()
     auto realBoxes = std::make_unique<RealMessageBoxes>();
     auto* e = field("编辑框_条码");
     ErpConnection& connection = f->erp->数据库连接;
-    connection.setStatementSeam([&](int, const QString& sql) {
+    testGate(connection).setStatementSeam([&](int, const QString& sql) {
         if (sql.startsWith(s("update UFSystem"))) {
             for (const QChar c : s("QM-001"))
                 QCoreApplication::postEvent(e, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
@@ -2118,7 +2121,7 @@ void ScanWindowTest::scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt()
         });
     });
     QTest::mouseClick(child<QPushButton>(s("按钮_更新最大单据号")), Qt::LeftButton);
-    connection.setStatementSeam({});
+    testGate(connection).setStatementSeam({});
     realBoxes.reset();
     QCOMPARE(waiting, s("1 个条码等待处理"));
     QTRY_COMPARE(column(grid(), 1), QStringList{s("QM-001")});

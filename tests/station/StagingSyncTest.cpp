@@ -5,6 +5,7 @@
 // comes back after a restart exactly as it was accepted. Driven on the
 // station's logic against the demo ERP; the last test kills a station
 // process in the middle of a rewrite.
+#include "bookings/HeaderLists.h"
 #include "tests/support/StationFixture.h"
 
 #include "erp/MasterData.h"
@@ -13,6 +14,7 @@
 #include "tests/support/LineRows.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/OdbcSetup.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 
 #include <QProcess>
@@ -175,14 +177,14 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike()
     const qsizetype logged0 = logEntries().size();
     const bool link = failing.startsWith(QLatin1String("link:"));
     const QString prefix = link ? failing.mid(5) : failing;
-    f->erp->数据库连接.setStatementSeam([&](int, const QString& sql) {
+    testGate(f->erp->数据库连接).setStatementSeam([&](int, const QString& sql) {
         const bool here = sql.startsWith(prefix);
         if (here && link)
             f->erp->数据库连接.close(); // as a dropped network link
         return !here;
     });
     station->deleteCurrentLine(1);
-    f->erp->数据库连接.setStatementSeam({});
+    testGate(f->erp->数据库连接).setStatementSeam({});
 
     // Nothing of the rewrite stays: the grid shows again what the table
     // holds, old line numbers included.
@@ -206,21 +208,21 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike()
     verifyTableIsGrid();
 }
 
-// A deletion costs a few round trips whatever the grid's size; a table
-// that lost a line behind the station's back is rewritten from the grid.
+// A deletion costs one round trip whatever the grid's size; a table that
+// lost a line behind the station's back is rewritten from the grid.
 void StagingSyncTest::deletionRenumbersInPlaceOrRewrites()
 {
     scanAll({s("R10001"), s("QM-001"), s("M6-25"), s("QM-005"), s("QD-PC8-01"), s("QM-001")});
     ErpConnection& c = f->erp->数据库连接;
     int before = c.roundTrips();
     station->deleteCurrentLine(2);
-    QVERIFY2(c.roundTrips() - before <= 3, qPrintable(QString::number(c.roundTrips() - before)));
+    QCOMPARE(c.roundTrips() - before, 1);
     QCOMPARE(lineCount(), 4);
     QCOMPARE(cell(0, 0), s("4"));
     verifyTableIsGrid();
     before = c.roundTrips();
     station->deleteSelectedLines(1, 2);
-    QVERIFY2(c.roundTrips() - before <= 3, qPrintable(QString::number(c.roundTrips() - before)));
+    QCOMPARE(c.roundTrips() - before, 1);
     QCOMPARE(lineCount(), 2);
     verifyTableIsGrid();
 
@@ -253,7 +255,7 @@ void StagingSyncTest::lockedDatabaseChangesNothingAndSaysSo()
     const QStringList before = gridRows();
     const StationFields fieldsBefore = station->fields();
     f->player.played.clear();
-    f->erp->数据库连接.clearTrace();
+    testGate(f->erp->数据库连接).clearTrace();
 
     // Another program holds the account set's write lock, so firmly that
     // it cannot even be read.
@@ -320,9 +322,10 @@ void StagingSyncTest::unreadableStockIsNotStockZero()
     const QStringList before = gridRows();
     const QString item = station->fields().存货编码;
     f->player.played.clear();
-    f->erp->数据库连接.setSeamError(s("database is locked"));
-    f->erp->数据库连接.setStatementSeam(
-        [](int, const QString& sql) { return !sql.contains(QLatin1String("select sum(iQuantity )")); });
+    testGate(f->erp->数据库连接).setSeamError(s("database is locked"));
+    testGate(f->erp->数据库连接).setStatementSeam([](int, const QString& sql) {
+        return !sql.contains(QLatin1String("select sum(iQuantity )"));
+    });
     // A material scan whose stock cannot be read adds nothing.
     QSignalSpy field(station.get(), &ScanStation::scanFieldChanged);
     station->handleScan(s("QM-001"));
@@ -334,8 +337,8 @@ void StagingSyncTest::unreadableStockIsNotStockZero()
              s("读取U8数据失败（另一台电脑正在写入，请稍后重试），条码【QM-001】 未处理，请重新扫码！！"));
     // A quantity edit does not ask about stock "0": the old quantity comes back.
     editQuantity(0, s("5"));
-    f->erp->数据库连接.setStatementSeam({});
-    f->erp->数据库连接.setSeamError({});
+    testGate(f->erp->数据库连接).setStatementSeam({});
+    testGate(f->erp->数据库连接).setSeamError({});
     QVERIFY(f->boxes.messages.isEmpty());
     QCOMPARE(gridRows(), before);
     QCOMPARE(promptLines().first(),
@@ -357,9 +360,23 @@ void StagingSyncTest::openingAndSearchingTakeAFewRoundTrips()
     station.reset();
     int before = c.roundTrips();
     open();
-    // The three header lists, the table's presence and width, its lines and
-    // the warehouses of their bins.
-    QVERIFY2(c.roundTrips() - before <= 7, qPrintable(QString::number(c.roundTrips() - before)));
+    // The three header lists, then the lines with their bins' warehouses
+    // and the table's width in one query.
+    QCOMPARE(c.roundTrips() - before, 4);
+    QCOMPARE(lineCount(), 3);
+    // The lists the start window read a moment before on this session are
+    // not read again.
+    station.reset();
+    for (const auto kind : {headerlists::Kind::Warehouse, headerlists::Kind::Handler, headerlists::Kind::Category}) {
+        RecordSet records = f->erp->cursor();
+        const QString query = headerlists::query(kind);
+        const std::optional<QStringList> items = headerlists::readItems(records, query);
+        QVERIFY(items);
+        f->erp->rememberList(query, *items);
+    }
+    before = c.roundTrips();
+    open();
+    QCOMPARE(c.roundTrips() - before, 1);
     QCOMPARE(lineCount(), 3);
 
     before = c.roundTrips();
@@ -385,11 +402,12 @@ void StagingSyncTest::unsavedLinesAreStagedByTheNextWrite()
         start(Path::Embedded);
         ErpConnection& c = f->erp->数据库连接;
         scanAll({s("R10001"), s("QM-001"), s("M6-25")});
-        c.setSeamError(s("database or disk is full"));
-        c.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(QLatin1String("insert into ckmx")); });
+        testGate(c).setSeamError(s("database or disk is full"));
+        testGate(c).setStatementSeam(
+            [](int, const QString& sql) { return !sql.startsWith(QLatin1String("insert into ckmx")); });
         scanAll({s("QM-005"), s("QM-001")});
-        c.setStatementSeam({});
-        c.setSeamError({});
+        testGate(c).setStatementSeam({});
+        testGate(c).setSeamError({});
         QCOMPARE(promptLines().first(),
                  s("存货编码【QM-001】 已加入出库明细，但未能保存到缓存表（数据库磁盘已满），"
                    "下次写入缓存表成功时补存，在此之前程序重启后不会恢复！！"));

@@ -6,6 +6,7 @@
 #include "tests/support/LineRows.h"
 #include "tests/support/MockClock.h"
 #include "tests/support/StationFixture.h"
+#include "tests/support/TestGate.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -115,9 +116,11 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
     EXPECT_EQ(model.text(9, 0), QString());
 
     // A line the table refuses is marked until it is staged.
-    f.erp->数据库连接.setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("insert into ckmx")); });
+    testGate(f.erp->数据库连接).setStatementSeam([](int, const QString& sql) {
+        return !sql.startsWith(s("insert into ckmx"));
+    });
     station.handleScan(s("M6-25"));
-    f.erp->数据库连接.setStatementSeam({});
+    testGate(f.erp->数据库连接).setStatementSeam({});
     EXPECT_TRUE(model.data(model.index(0, 1), Qt::FontRole).value<QFont>().italic());
     station.handleScan(s("QM-001"));
     EXPECT_FALSE(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().italic());

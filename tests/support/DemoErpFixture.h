@@ -8,6 +8,7 @@
 #include "erp/RecordSet.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RecordSetRows.h"
+#include "tests/support/TestGate.h"
 #include "tools/demo-erp/DemoErp.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ protected:
         ASSERT_TRUE(connection.open(server(), QStringLiteral("sa"), QString(), QStringLiteral("UFDATA_001_2021")))
             << connection.lastError().toStdString();
         records.bind(&connection);
-        connection.setTracing(true);
+        testGate(connection).setTracing(true);
 
         logPath = dir.filePath(QStringLiteral("yxlog.txt"));
         QFile log(logPath);

@@ -12,11 +12,9 @@ inline QStringList recordSetRows(RecordSet& rs)
         return out;
     for (int i = 0; i < rs.recordCount(); ++i) {
         QStringList fields;
-        for (int c = 0; c < rs.fieldCount(); ++c) {
-            QString v;
-            rs.readText(c, v);
+        QString v;
+        for (int c = 0; rs.readText(c, v); ++c)
             fields << v;
-        }
         out << fields.join(u'|');
         rs.moveNext();
     }

@@ -17,6 +17,7 @@
 #include "tests/support/RecordingPromptPlayer.h"
 #include "tests/support/RecordSetRows.h"
 #include "tests/support/TestDataDirectory.h"
+#include "tests/support/TestGate.h"
 #include "tests/support/WriteSetting.h"
 #include "tools/demo-erp/DemoErp.h"
 
@@ -64,7 +65,7 @@ public:
         if (!ok)
             qWarning("connect: %s", qPrintable(erp->lastError()));
         if (ok)
-            erp->数据库连接.setTracing(true);
+            testGate(erp->数据库连接).setTracing(true);
     }
 
     ~StationFixture()
