@@ -314,6 +314,9 @@ private slots:
             accountSet = w.erp().lastLogin().accountSet;
             number = w.erp().账套号;
             open = w.erp().isOpen();
+            // 数据库连接 (behind the station; clicked in code) cannot change
+            // the account set under the open station.
+            w.findChild<QPushButton*>(u"按钮_数据库连接"_s)->click();
             StationHold probe;
             own = probe.take(QStringLiteral("sqlite:") + folder, QStringLiteral("sa"), QString(),
                              QStringLiteral("UFDATA_001_2021"));
@@ -330,7 +333,9 @@ private slots:
         QVERIFY(open);
         QCOMPARE(own, StationHold::Result::HeldElsewhere);
         QCOMPARE(other, StationHold::Result::Taken);
-        QCOMPARE(m_env->boxes.messages.size(), 0);
+        QCOMPARE(m_env->boxes.messages.size(), 1);
+        QCOMPARE(m_env->boxes.messages[0].text,
+                 QStringLiteral("扫码出库窗口打开期间不能修改数据库连接，请先关闭扫码出库窗口。"));
         // Closed, the station lets the session follow set.ini again.
         QVERIFY(!w.erp().isAccountSetFixed());
         QVERIFY(!w.stationHold().stillHeld());

@@ -2042,6 +2042,17 @@ void ScanWindowTest::aWriteCommitsTheOpenQuantityFirst()
     QCOMPARE(f->scalar(s("select count(*) from rdrecords11 where cInvCode='M6-25' and iQuantity=3")), s("0"));
     QVERIFY(
         promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行，领料人 1 位（王洋国），合计数量 4")));
+
+    // The button, clicked while a cell is open: the typed quantity first.
+    view->edit(index);
+    editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QVERIFY(editor);
+    editor->setText(s("5"));
+    QTest::mouseClick(child<QPushButton>(s("按钮_生成材料出库单")), Qt::LeftButton);
+    QTRY_COMPARE(grid().text(0, 5), s("5"));
+    QCOMPARE(f->scalar(s("select sl from ckmx where hh='1'")), s("5"));
+    QVERIFY(
+        promptLines().first().startsWith(s("即将生成材料出库单：出库明细 1 行，领料人 1 位（王洋国），合计数量 5")));
 }
 
 // Closing with lines the staging table does not hold: they are tried once
