@@ -1371,6 +1371,10 @@ void ScanWindowTest::nothingIsCutOff()
     QVERIFY(info->document()->documentLayout()->blockBoundingRect(newest).height() <= info->viewport()->height());
     QCOMPARE(newest.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
     QVERIFY(field("编辑框_条码")->property("refused").toBool());
+    // The success below it (QD-PC8-01 added) is not red.
+    const QTextBlock success = newest.next();
+    QVERIFY(success.text().contains(s("添加成功")));
+    QVERIFY(success.begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
 
     // With QUILLMARK_SHOT_DIR set (run under Xvfb), the window at this size.
     const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
