@@ -216,11 +216,12 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
     if (database.trimmed().isEmpty())
         return fail(kNoDatabase);
     const bool embedded = server.startsWith(kEmbeddedPrefix);
-    // Under Wine, whose ODBC bridge to the host's driver manager crashes
-    // when connections are used from threads of their own, an ODBC
-    // connection runs on its caller's thread (the embedded engine still has
-    // its own).
-    m_onCallersThread = !embedded && runsUnderWine();
+    // Under Wine every connection runs on its caller's thread: Wine's ODBC
+    // bridge to the host's driver manager crashes when connections are
+    // used from threads of their own, and a thread of the embedded engine
+    // crashed inside Qt now and then as it ended (two programs writing
+    // vouchers at once, about one run in ten).
+    m_onCallersThread = runsUnderWine();
     const waiting::Activity connecting(embedded ? QStringLiteral("正在打开账套 ") + database
                                                 : QStringLiteral("正在连接服务器 ") + server.trimmed());
     bool opened = false;
