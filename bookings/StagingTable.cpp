@@ -81,7 +81,7 @@ bool isNarrowSchema(const QString& sql)
 // The SQL Server question whether ckmx has a narrow text column.
 QString narrowColumnsQuery()
 {
-    return QStringLiteral("select count(*) from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' and "
+    return QStringLiteral("select count(*) as narrow from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' and "
                           "COLUMN_NAME<>'hh' and DATA_TYPE='nvarchar' and CHARACTER_MAXIMUM_LENGTH<")
         + QString::number(kTextWidth);
 }
@@ -99,7 +99,7 @@ std::optional<bool> isNarrow(RecordSet& rs)
         rs.close();
         return isNarrowSchema(sql);
     }
-    if (!rs.open(narrowColumnsQuery().replace(QStringLiteral("count(*)"), QStringLiteral("count(*) as narrow"))))
+    if (!rs.open(narrowColumnsQuery()))
         return std::nullopt;
     qint64 narrow = 0;
     const bool read = rs.readInteger(QStringLiteral("narrow"), narrow);
