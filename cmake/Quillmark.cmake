@@ -27,6 +27,24 @@ target_compile_definitions(quillmark_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_FOREACH)
 
+# Every Windows executable built with mingw-w64's GCC carries the fix of the
+# thread-exit order of its runtime (app/ThreadExitOrder_win.cpp). A target
+# with the property QUILLMARK_UNFIXED_THREAD_EXIT goes without it: the
+# regression test's probe that shows the fault.
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_sources(quillmark_options INTERFACE
+    "$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILLMARK_UNFIXED_THREAD_EXIT>>>>:${QUILLMARK_SOURCE_ROOT}/app/ThreadExitOrder_win.cpp>")
+endif()
+
+# ThreadSanitizer: the database threads' suites run under it (scripts/test).
+if(QUILLMARK_TSAN AND NOT MSVC)
+  if(QUILLMARK_SANITIZE)
+    message(FATAL_ERROR "QUILLMARK_TSAN and QUILLMARK_SANITIZE exclude each other")
+  endif()
+  set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(quillmark_options INTERFACE ${_tsan})
+  target_link_options(quillmark_options INTERFACE ${_tsan})
+endif()
 if(QUILLMARK_SANITIZE AND NOT MSVC)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(quillmark_options INTERFACE ${_san})

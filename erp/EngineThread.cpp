@@ -20,6 +20,8 @@ struct Pending {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    QString failure; // what the task threw ("" when it returned)
+    bool failed = false;
     QEventLoop* loop = nullptr; // set while the caller runs its events
 };
 
@@ -69,17 +71,41 @@ bool EngineThread::isCurrent() const
     return std::this_thread::get_id() == m_thread.get_id();
 }
 
-void EngineThread::run(const std::function<void()>& task)
+namespace {
+
+// Runs task; an exception it throws becomes a failure with its text.
+bool runCaught(const std::function<void()>& task, QString& failure)
 {
-    if (isCurrent()) {
+    try {
         task();
-        return;
+        return true;
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown exception");
+    }
+    return false;
+}
+
+} // namespace
+
+bool EngineThread::run(const std::function<void()>& task, QString* failure)
+{
+    QString thrown;
+    if (isCurrent()) {
+        const bool ok = runCaught(task, thrown);
+        if (failure)
+            *failure = thrown;
+        return ok;
     }
     auto pending = std::make_shared<Pending>();
     // The task is the caller's, which waits below until it has run.
     post([&task, pending] {
-        task();
+        QString what;
+        const bool ok = runCaught(task, what);
         const std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->failed = !ok;
+        pending->failure = what;
         pending->done = true;
         pending->ended.notify_all();
         if (pending->loop)
@@ -88,12 +114,17 @@ void EngineThread::run(const std::function<void()>& task)
 
     std::unique_lock<std::mutex> lock(pending->mutex);
     const auto isDone = [&pending] { return pending->done; };
+    const auto result = [&pending, failure] {
+        if (failure)
+            *failure = pending->failure;
+        return !pending->failed;
+    };
     if (pending->ended.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), isDone))
-        return;
+        return result();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         pending->ended.wait(lock, isDone);
-        return;
+        return result();
     }
 
     // The main thread: its events run meanwhile, user input excepted.
@@ -126,4 +157,5 @@ void EngineThread::run(const std::function<void()>& task)
     notice.stop();
     if (!shown.isEmpty())
         emit waiting::notices().ended();
+    return result();
 }

@@ -13,6 +13,8 @@
 // the windows keep painting and show what they wait for (waiting::notices),
 // while keys, clicks and closing the window stay queued in their order and
 // are handled once the call is over, as they are during a message box.
+#include <QString>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,7 +30,13 @@ public:
 
     // Runs task on the engine's thread and returns once it has run; on that
     // thread itself (a call made from within a task) it simply runs it.
-    void run(const std::function<void()>& task);
+    // False when the task ended by an exception (what it said in *failure):
+    // an exception never crosses threads nor ends the program, and the
+    // caller sees the work as failed.
+    bool run(const std::function<void()>& task, QString* failure = nullptr);
+
+    // Whether the calling thread is the engine's own.
+    bool isCurrent() const;
 
     // How long a call is waited for before the main thread's events run.
     static constexpr int kQuietWaitMs = 30;
@@ -38,7 +46,6 @@ private:
     // from Qt's event queue, so that it works also while the program is
     // ending (a connection closed after the application object is gone).
     void work();
-    bool isCurrent() const;
     void post(std::function<void()> task);
 
     std::mutex m_mutex;

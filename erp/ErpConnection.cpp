@@ -75,7 +75,7 @@ SQLHDBC odbcHandle(const QSqlDatabase& db)
 // (and every request on FreeTDS), the query timeout at connection level the
 // statements of drivers that take statement attributes there (the SQL
 // Server drivers of Windows). A driver that refuses one keeps its own.
-[[maybe_unused]] void setQueryTimeout(const QSqlDatabase& db, int seconds)
+void setQueryTimeout(const QSqlDatabase& db, int seconds)
 {
     SQLHDBC hdbc = odbcHandle(db);
     if (!hdbc)
@@ -120,15 +120,25 @@ ErpConnection::~ErpConnection()
     close();
 }
 
+void ErpConnection::requireEngineThread([[maybe_unused]] const char* where) const
+{
+#if !defined(NDEBUG) || defined(QUILLMARK_CHECK_THREADS)
+    if (!m_engine || !m_engine->isCurrent())
+        qFatal("ErpConnection::%s runs on a thread that is not the connection's own", where);
+#endif
+}
+
 void ErpConnection::onEngine(const std::function<void()>& work)
 {
-    if (m_onCallersThread) {
-        work();
-        return;
-    }
     if (!m_engine)
         m_engine = std::make_unique<EngineThread>();
-    m_engine->run(work);
+    QString failure;
+    if (!m_engine->run(work, &failure)) {
+        // The work ended by an exception: whatever it was to report stays
+        // at its failure value, and the cause is kept for the log.
+        m_lastError = QStringLiteral("internal error on the database thread: ") + failure;
+        m_lastCode.clear();
+    }
 }
 
 namespace {
@@ -142,14 +152,9 @@ int secondsIn(const QString& key, int fallback)
 
 } // namespace
 
-bool ErpConnection::runsUnderWine()
+int ErpConnection::lockTimeoutMilliseconds()
 {
-#ifdef Q_OS_WIN
-    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-#else
-    return false;
-#endif
+    return std::min(g_busyTimeout, queryTimeoutSeconds() * 1000);
 }
 
 int ErpConnection::loginTimeoutSeconds()
@@ -216,12 +221,7 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
     if (database.trimmed().isEmpty())
         return fail(kNoDatabase);
     const bool embedded = server.startsWith(kEmbeddedPrefix);
-    // Under Wine every connection runs on its caller's thread: Wine's ODBC
-    // bridge to the host's driver manager crashes when connections are
-    // used from threads of their own, and a thread of the embedded engine
-    // crashed inside Qt now and then as it ended (two programs writing
-    // vouchers at once, about one run in ten).
-    m_onCallersThread = runsUnderWine();
+    m_server = server.trimmed();
     const waiting::Activity connecting(embedded ? QStringLiteral("正在打开账套 ") + database
                                                 : QStringLiteral("正在连接服务器 ") + server.trimmed());
     bool opened = false;
@@ -236,6 +236,7 @@ bool ErpConnection::openDatabase(const QString& server, const QString& login, co
 
 bool ErpConnection::proveTable(const QString& table)
 {
+    requireEngineThread("proveTable");
     // Opening an SQLite file proves nothing: any file opens, and its first
     // read tells whether it is a database at all. Asking for the table's
     // object id reads the schema on every engine (through the rewriter on
@@ -260,6 +261,7 @@ bool ErpConnection::fail(const QString& why)
 
 bool ErpConnection::openEmbedded(const QString& folderText, const QString& database)
 {
+    requireEngineThread("openEmbedded");
     QString folder = folderText;
     if (QDir::isRelativePath(folder))
         folder = apppaths::path(folder);
@@ -295,6 +297,7 @@ bool ErpConnection::openEmbedded(const QString& folderText, const QString& datab
 bool ErpConnection::openOdbc(const QString& server, const QString& login, const QString& password,
                              const QString& database)
 {
+    requireEngineThread("openOdbc");
     m_connectionName = uniqueConnectionName(m_purpose);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     // The whole connection string goes in as the database name; login and
@@ -308,6 +311,11 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
     // fall back. Other drivers ignore the key.
     text += QStringLiteral("TDS_Version=7.4;");
 #endif
+    // The SQLite ODBC driver (the stand-in for SQL Server in tests) ignores
+    // the query timeout and waits up to 100 s for a lock another connection
+    // holds, unless its connection string says how long.
+    if (odbcdrivers::isSqliteDriver(odbcdrivers::chosen()))
+        text += QStringLiteral("Timeout=%1;").arg(lockTimeoutMilliseconds());
     m_db.setDatabaseName(text);
     // Without a login timeout an unreachable server keeps the caller waiting
     // for as long as the network stack takes to give up. The login timeout
@@ -330,14 +338,10 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
         m_lastCode = m_db.lastError().nativeErrorCode();
         return fail(m_db.lastError().text());
     }
-#ifndef Q_OS_WIN
-    // Not on Windows: Wine's ODBC bridge, on which the Windows build is
-    // tested, fails on connection attributes set after the login; the
-    // Windows drivers keep their defaults there.
     setQueryTimeout(m_db, queryTimeoutSeconds());
-#endif
     if (odbcDbmsName(m_db).startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
         m_sqlite = true;
+
         // The account set's neighbours master.db and UFSystem.db, when the
         // database file has them beside it.
         // Forward-only: a scrollable cursor would ask the server again for
@@ -357,6 +361,17 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
         const QString driverFolder = mainFile.left(std::max<qsizetype>(0, mainFile.lastIndexOf(QLatin1Char('/'))));
         if (!mainFile.isEmpty() && !attachSiblings(QFileInfo(localFile).absolutePath(), driverFolder))
             return false;
+    } else {
+        // SQL Server waits for a lock another session holds for as long as
+        // that session keeps it (LOCK_TIMEOUT -1): the session's own limit
+        // ends the wait with error 1222, which the clerk reads as data
+        // locked by another program, long before the query timeout. It holds
+        // for the connection's whole life.
+        QSqlQuery lock(m_db);
+        if (!lock.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(lockTimeoutMilliseconds()))) {
+            m_lastCode = errorCodeOf(lock);
+            return fail(lock.lastError().text());
+        }
     }
     return true;
 }
@@ -385,6 +400,7 @@ QString ErpConnection::localPathOfDriverFile(const QString& path)
 
 bool ErpConnection::attachSiblings(const QString& folder, const QString& driverFolder)
 {
+    requireEngineThread("attachSiblings");
     for (const QString& schema : {QStringLiteral("master"), QStringLiteral("UFSystem")}) {
         const QString file = QDir(folder).filePath(schema + QStringLiteral(".db"));
         if (!QFileInfo(file).isFile())
@@ -410,6 +426,7 @@ void ErpConnection::close()
 
 void ErpConnection::closeHere()
 {
+    requireEngineThread("close");
     m_open = false;
     if (m_connectionName.isEmpty())
         return;
@@ -508,6 +525,7 @@ void ErpConnection::noteFailure(const QString& codes)
 
 bool ErpConnection::execDirect(const QString& text)
 {
+    requireEngineThread("execDirect");
     ++m_roundTrips;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -563,6 +581,7 @@ bool ErpConnection::executeBatch(const QStringList& statements, int* failedIndex
 
 bool ErpConnection::execSqliteBatch(const QStringList& statements, int* failedIndex)
 {
+    requireEngineThread("executeBatch");
     ++m_roundTrips;
     bool first = true;
     for (int i = 0; i < statements.size(); ++i) {
@@ -609,6 +628,7 @@ bool ErpConnection::execSqliteBatch(const QStringList& statements, int* failedIn
 
 bool ErpConnection::execServerBatch(const QStringList& statements, int* failedIndex)
 {
+    requireEngineThread("executeBatch");
     // The statements up to the first one the gate refuses go to the server;
     // the refusal then fails the batch there.
     QStringList texts;
@@ -772,6 +792,7 @@ bool ErpConnection::commitTransaction()
 
 bool ErpConnection::commitHere()
 {
+    requireEngineThread("commitTransaction");
     m_lastError.clear();
     m_lastCode.clear();
     if (!m_inTransaction || !isOpen()) {
@@ -794,6 +815,7 @@ bool ErpConnection::rollbackTransaction()
 
 bool ErpConnection::rollbackHere()
 {
+    requireEngineThread("rollbackTransaction");
     if (!isOpen()) {
         // A closed connection has no transaction left to undo.
         m_inTransaction = false;

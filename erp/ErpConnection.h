@@ -62,10 +62,24 @@ public:
     // through the SQLite library this program links (the same library the
     // Qt driver uses).
     bool declaredTypesReadable() const { return m_declaredTypes; }
-    QSqlDatabase database() const { return m_db; }
+    // The driver's connection, for work that runs on the connection's own
+    // thread (RecordSet): a call from any other thread is a fault in the
+    // program, which builds with thread checks (debug, sanitizers) stop at.
+    QSqlDatabase database() const
+    {
+        requireEngineThread("database()");
+        return m_db;
+    }
+    // Stops the program (builds with thread checks) when the calling thread
+    // is not the connection's own: the driver's handles belong to it alone,
+    // and a database call on the GUI thread would hold the windows.
+    void requireEngineThread(const char* where) const;
     // On SQLite (embedded or through ODBC): the account set's database file;
     // "" on other engines or when the driver does not tell.
     QString sqliteFile() const { return m_sqliteFile; }
+    // The server value the connection was opened with, as the clerk
+    // knows it ("" before the first open).
+    QString serverName() const { return m_server; }
     QString lastError() const { return m_lastError; }
     // The driver's error code(s) of the last failure: the native error
     // number and/or SQLSTATE as the driver reports them ("" if none).
@@ -172,8 +186,6 @@ public:
     // is gone with it: the server rolls it back.
     void noteFailure(const QString& codes);
     static bool isLinkLost(const QString& codes);
-    // Whether the program runs under Wine (the Windows build's tests).
-    static bool runsUnderWine();
 
     static const QString kEmbeddedPrefix; // "sqlite:"
     // lastError() of an open refused before any driver saw it: the server,
@@ -186,6 +198,12 @@ public:
     // use it. Tests shorten it so that a locked database fails quickly.
     static void setEmbeddedBusyTimeout(int milliseconds);
     static constexpr int kEmbeddedBusyTimeoutMilliseconds = 5000;
+    // How long a statement waits for a lock that another program holds on
+    // a row or table before it fails with SQL Server's 1222 (its session's
+    // LOCK_TIMEOUT), or SQLite's busy error over ODBC: the busy timeout of
+    // the embedded engine, so that a held lock is told as such, well
+    // before the query timeout would cancel the statement.
+    static int lockTimeoutMilliseconds();
     // How long a login may take before it fails (the server does not
     // answer, or answers and then stalls), and how long any later request
     // on the connection: a statement, a fetch, a commit. set.ini may change
@@ -248,8 +266,8 @@ private:
     QString m_lastError;
     QString m_lastCode;
     QString m_sqliteFile;
+    QString m_server;
     std::atomic<bool> m_open{false};
-    bool m_onCallersThread = false;
     // Started at the first open; declared last so that it ends (and joins
     // its thread) before the members its tasks use.
     std::unique_ptr<EngineThread> m_engine;

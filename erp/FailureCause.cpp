@@ -20,14 +20,23 @@ bool containsAny(const QString& text, const QStringList& needles)
 
 // Texts of the embedded engine (SQLite), of SQL Server in English and in
 // Chinese, and of the ODBC layer (SQLSTATE 08S01, 08003).
+// SQLite's busy database: its one writer at a time is mostly another
+// station writing a voucher.
 const QStringList kBusyTexts{
     QStringLiteral("database is locked"),
     QStringLiteral("database table is locked"),
-    QStringLiteral("lock request time out"),
     QStringLiteral("deadlock"),
     QStringLiteral("voucher lock not granted"),
-    QStringLiteral("已超过了锁请求超时时段"),
     QStringLiteral("死锁"),
+};
+const QStringList kLockedTexts{
+    QStringLiteral("lock request time out"),
+    QStringLiteral("已超过了锁请求超时时段"),
+};
+const QStringList kTimeoutTexts{
+    QStringLiteral("query timeout expired"),
+    QStringLiteral("timeout expired"),
+    QStringLiteral("查询超时已过期"),
 };
 const QStringList kFullTexts{
     QStringLiteral("disk is full"),
@@ -71,19 +80,28 @@ bool hasCode(const QStringList& codes, std::initializer_list<const char*> wanted
 
 } // namespace
 
-QString describe(const QString& driverError, bool connectionOpen, const QString& code)
+QString describe(const QString& driverError, bool connectionOpen, const QString& code, const QString& server)
 {
     static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
     const QStringList codes = code.split(separators, Qt::SkipEmptyParts);
     if (!connectionOpen || hasCode(codes, {"08S01", "08001", "08003", "08004", "08007", "08S02"})
         || containsAny(driverError, kLinkTexts))
         return kDisconnected;
-    if (hasCode(codes, {"1222", "1205"}))
+    // The query timeout: the driver cancelled the statement (and with
+    // XACT_ABORT the server rolled its transaction back).
+    if (hasCode(codes, {"HYT00", "HYT01"}) || containsAny(driverError, kTimeoutTexts))
+        return kTimeout.arg(server.isEmpty() ? QStringLiteral("ERP") : server)
+            .arg(ErpConnection::queryTimeoutSeconds());
+    if (hasCode(codes, {"1222"}))
+        return kLocked;
+    if (hasCode(codes, {"1205"}))
         return kBusy;
     if (hasCode(codes, {"1105", "9002"}))
         return kDiskFull;
     if (hasCode(codes, {"3906"}))
         return kReadOnly;
+    if (containsAny(driverError, kLockedTexts))
+        return kLocked;
     if (containsAny(driverError, kBusyTexts))
         return kBusy;
     if (containsAny(driverError, kFullTexts))
@@ -95,12 +113,13 @@ QString describe(const QString& driverError, bool connectionOpen, const QString&
 
 QString describe(const RecordSet& rs)
 {
-    return describe(rs.lastError(), rs.connection() && rs.connection()->isOpen(), rs.lastErrorCode());
+    return describe(rs.lastError(), rs.connection() && rs.connection()->isOpen(), rs.lastErrorCode(),
+                    rs.connection() ? rs.connection()->serverName() : QString());
 }
 
 QString describe(const ErpConnection& connection)
 {
-    return describe(connection.lastError(), connection.isOpen(), connection.lastErrorCode());
+    return describe(connection.lastError(), connection.isOpen(), connection.lastErrorCode(), connection.serverName());
 }
 
 } // namespace failurecause

@@ -10,6 +10,12 @@ class RecordSet;
 namespace failurecause {
 
 inline const QString kBusy = QStringLiteral("另一台电脑正在写入，请稍后重试");
+// A lock that another program (or another station's transaction) holds on
+// the data outlived the lock timeout.
+inline const QString kLocked = QStringLiteral("数据被其他程序锁定，请稍后重试");
+// The server did not answer a statement within the query timeout; %1 is
+// the server, %2 the seconds.
+inline const QString kTimeout = QStringLiteral("服务器【%1】在 %2 秒内没有应答，语句已取消，请稍后重试");
 inline const QString kDiskFull = QStringLiteral("数据库磁盘已满");
 inline const QString kDisconnected = QStringLiteral("与ERP的连接已断开");
 inline const QString kReadOnly = QStringLiteral("数据库只读，无法写入");
@@ -24,9 +30,12 @@ inline const QString kOther = QStringLiteral("数据库执行出错，原因已�
 // texts of the drivers (SQLite's included) are the fallback. Gives kBusy
 // (another writer holds the database or the voucher lock), kDiskFull (the
 // database or its log cannot grow), kDisconnected (the link to the server
-// is gone), kReadOnly, or kOther: the clerk always reads Chinese, and the
+// is gone), kLocked (a lock held elsewhere outlived the lock timeout:
+// SQL Server's 1222 under its LOCK_TIMEOUT), kTimeout (SQLSTATE HYT00:
+// the query timeout cancelled the statement), kReadOnly, or kOther: the clerk always reads Chinese, and the
 // driver's own text belongs in the log.
-QString describe(const QString& driverError, bool connectionOpen, const QString& code = {});
+// server names the server for a timeout ("" when unknown).
+QString describe(const QString& driverError, bool connectionOpen, const QString& code = {}, const QString& server = {});
 
 // The cause of the last failure of a record set or a connection, as above.
 QString describe(const RecordSet& rs);

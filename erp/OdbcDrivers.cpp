@@ -15,12 +15,23 @@ namespace odbcdrivers {
 
 const QString kDefault = QStringLiteral("SQL Server");
 
-QStringList installed()
+namespace {
+
+QString fromOdbc(const SQLWCHAR* text, int length)
 {
-    QStringList names;
+    if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+    else
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(text), length);
+}
+
+// Calls seen(name, attributes) for every driver the manager lists, the
+// attributes as "key=value" texts, until it returns false.
+template <typename Seen> void eachDriver(Seen seen)
+{
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return names;
+        return;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLWCHAR description[512];
     SQLWCHAR attributes[2048];
@@ -34,16 +45,48 @@ QStringList installed()
         if (!SQL_SUCCEEDED(r))
             break;
         direction = SQL_FETCH_NEXT;
-        const int length = std::min<int>(descriptionLength, int(std::size(description)) - 1);
-        QString name;
-        if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t))
-            name = QString::fromUtf16(reinterpret_cast<const char16_t*>(description), length);
-        else
-            name = QString::fromUcs4(reinterpret_cast<const char32_t*>(description), length);
-        if (!name.isEmpty())
-            names << name;
+        const QString name = fromOdbc(description, std::min<int>(descriptionLength, int(std::size(description)) - 1));
+        // The attributes are "key=value" texts, each ended by a NUL.
+        const QStringList pairs = fromOdbc(attributes, std::min<int>(attributesLength, int(std::size(attributes)) - 1))
+                                      .split(QChar(0), Qt::SkipEmptyParts);
+        if (!seen(name, pairs))
+            break;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+} // namespace
+
+QString library(const QString& name)
+{
+    QString file;
+    eachDriver([&](const QString& driver, const QStringList& attributes) {
+        if (driver.compare(name, Qt::CaseInsensitive) != 0)
+            return true;
+        for (const QString& a : attributes)
+            if (a.startsWith(QLatin1String("Driver="), Qt::CaseInsensitive))
+                file = a.mid(7).trimmed();
+        return false;
+    });
+    return file;
+}
+
+bool isSqliteDriver(const QString& name)
+{
+    const QString file = library(name);
+    return file.section(QLatin1Char('/'), -1)
+        .section(QLatin1Char('\\'), -1)
+        .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+QStringList installed()
+{
+    QStringList names;
+    eachDriver([&](const QString& name, const QStringList&) {
+        if (!name.isEmpty())
+            names << name;
+        return true;
+    });
     return names;
 }
 

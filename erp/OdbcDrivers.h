@@ -16,6 +16,15 @@ namespace odbcdrivers {
 // order ("" entries never). Empty when the manager cannot be asked.
 QStringList installed();
 
+// The file of the driver registered under name (its "Driver" attribute in
+// the driver manager's list), "" when the manager does not tell.
+QString library(const QString& name);
+
+// Whether the driver registered under name is the SQLite ODBC driver (the
+// stand-in for SQL Server in tests and demonstrations), which takes how
+// long it waits for a lock from its connection string only.
+bool isSqliteDriver(const QString& name);
+
 // The newest SQL Server driver among names, "" when there is none.
 QString newestSqlServerDriver(const QStringList& names);
 

@@ -45,6 +45,9 @@ quillmark_windows_test(erp_sql_test gtest
 quillmark_windows_test(erp_connection_failure_test gtest OWN_MAIN
   SOURCES erp/ConnectionFailureTest.cpp
   LIBS quillmark_erp Qt6::Core)
+quillmark_windows_test(erp_lock_wait_test gtest OWN_MAIN
+  SOURCES erp/LockWaitTest.cpp
+  LIBS quillmark_erp Qt6::Sql)
 quillmark_windows_test(station_logic_test gtest
   SOURCES station/StationLogicTest.cpp
   LIBS quillmark_station quillmark_demo_erp Qt6::Sql Qt6::Test)
@@ -86,6 +89,14 @@ quillmark_windows_test(station_staging_test qtest
 target_compile_definitions(station_staging_test PRIVATE
   QUILLMARK_REWRITE_PROBE="Z:$<TARGET_FILE:station_rewrite_probe>")
 add_dependencies(station_staging_test station_rewrite_probe)
+
+# The runtime's thread-exit order: the same probe with the fix every
+# program carries and without it (tests/windows/thread-exit.sh).
+add_executable(thread_exit_probe ${_tests}/windows/ThreadExitProbe.cpp)
+target_link_libraries(thread_exit_probe PRIVATE quillmark_options quillmark_erp)
+add_executable(thread_exit_probe_unfixed ${_tests}/windows/ThreadExitProbe.cpp)
+target_link_libraries(thread_exit_probe_unfixed PRIVATE quillmark_options quillmark_erp)
+set_target_properties(thread_exit_probe_unfixed PROPERTIES QUILLMARK_UNFIXED_THREAD_EXIT ON)
 
 # A QR module failure ends the Windows program as it ends the Linux one:
 # the box, exit code 0, and main unwinding through Qt's event delivery.

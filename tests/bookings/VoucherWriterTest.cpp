@@ -468,7 +468,7 @@ TEST_F(VoucherWriterTest, CausesInTheClerksWords)
     } cases[] = {
         {"database is locked Unable to fetch row", "5", true, "另一台电脑正在写入，请稍后重试"},
         {"[Microsoft][ODBC SQL Server Driver][SQL Server]Lock request time out period exceeded.", "", true,
-         "另一台电脑正在写入，请稍后重试"},
+         "数据被其他程序锁定，请稍后重试"},
         {"[FreeTDS][SQL Server]Quillmark voucher lock not granted", "", true, "另一台电脑正在写入，请稍后重试"},
         {"Transaction (Process ID 57) was deadlocked on lock resources with another process", "", true,
          "另一台电脑正在写入，请稍后重试"},
@@ -482,7 +482,11 @@ TEST_F(VoucherWriterTest, CausesInTheClerksWords)
         {"", "", false, "与ERP的连接已断开"},
         {"attempt to write a readonly database Unable to fetch row", "8", true, "数据库只读，无法写入"},
         // By number and SQLSTATE, in whatever language the server speaks.
-        {"[SQL Server]已超过了锁请求超时时段。", "1222", true, "另一台电脑正在写入，请稍后重试"},
+        {"[SQL Server]已超过了锁请求超时时段。", "1222", true, "数据被其他程序锁定，请稍后重试"},
+        // The query timeout cancelled the statement: the server is named.
+        {"[Microsoft][ODBC SQL Server Driver]Query timeout expired", "0;HYT00", true,
+         "服务器【erp01】在 30 秒内没有应答，语句已取消，请稍后重试"},
+        {"[FreeTDS][SQL Server]Timeout expired", "", true, "服务器【erp01】在 30 秒内没有应答，语句已取消，请稍后重试"},
         {"[SQL Server]事务(进程 ID 57)与另一个进程被死锁", "1205", true, "另一台电脑正在写入，请稍后重试"},
         {"[SQL Server]Nicht genügend Speicherplatz", "1105", true, "数据库磁盘已满"},
         {"[SQL Server]Le journal des transactions est plein", "9002", true, "数据库磁盘已满"},
@@ -493,7 +497,7 @@ TEST_F(VoucherWriterTest, CausesInTheClerksWords)
         {"  NOT NULL constraint failed: rdrecords11.cInvCode ", "19", true, "数据库执行出错，原因已写入日志"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failurecause::describe(s(c.driverText), c.open, s(c.code)), s(c.cause)) << c.driverText;
+        EXPECT_EQ(failurecause::describe(s(c.driverText), c.open, s(c.code), s("erp01")), s(c.cause)) << c.driverText;
 }
 
 TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
