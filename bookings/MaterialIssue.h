@@ -90,10 +90,6 @@ public:
     bool isOpen() const { return m_open; }
 
     ErpSession& erp() { return m_erp; }
-    // Opens a closed connection again, quietly, on the session's own
-    // settings (an open station's own account set, under its hold). False
-    // when it stays closed.
-    bool ensureConnection() { return reconnect(); }
     const StationFields& fields() const { return m_fields; }
 
     // The lines, newest first (row 0 carries the highest number).

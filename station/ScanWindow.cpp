@@ -705,11 +705,9 @@ bool ScanWindow::questionKey(QKeyEvent* key)
 
 bool ScanWindow::scanKey(QKeyEvent* key)
 {
-    // Every key typed into the scan field reopens a closed ERP connection,
-    // quietly and on the station's own account set; a station that cannot
-    // get it back is told so and closes.
-    if (!m_station.erp().isOpen())
-        m_station.issue().ensureConnection();
+    // A key asks nothing of the ERP: a closed connection is reopened by the
+    // scan it ends (the open issue decides that, once per scan), so that a
+    // slow or locked ERP never holds up typing.
     // Escape in the scan field does not close the station: a scanner or a
     // stray key would end it at once.
     if (key->key() == Qt::Key_Escape)

@@ -78,6 +78,22 @@ private:
 
 } // namespace
 
+// Runs body once, as soon as the scanning window is the active modal
+// window. The station opens after database calls, during which the event
+// loop may run; a timer posted before the click could fire in them, before
+// the window exists.
+template <typename Body> void whenStationOpens(QObject& context, Body body)
+{
+    auto* poll = new QTimer(&context);
+    QObject::connect(poll, &QTimer::timeout, &context, [poll, body]() mutable {
+        if (!dynamic_cast<ScanWindow*>(QApplication::activeModalWidget()))
+            return;
+        poll->stop();
+        body();
+    });
+    poll->start(10);
+}
+
 class StationHoldTest : public QObject {
     Q_OBJECT
 private slots:
@@ -154,10 +170,8 @@ private slots:
         QString prompt;
         StationHold::Result second = StationHold::Result::Failed;
         QObject context;
-        QTimer::singleShot(0, &context, [&] {
+        whenStationOpens(context, [&] {
             auto* window = dynamic_cast<ScanWindow*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
             opened = window->objectName();
             StationHold other;
             second = other.take(QStringLiteral("sqlite:") + m_env->filePath(u"erp"_s), QStringLiteral("sa"), QString(),
@@ -291,10 +305,8 @@ private slots:
         StationHold::Result own = StationHold::Result::Taken;
         StationHold::Result other = StationHold::Result::HeldElsewhere;
         QObject context;
-        QTimer::singleShot(0, &context, [&] {
+        whenStationOpens(context, [&] {
             auto* window = dynamic_cast<ScanWindow*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
             writeSettings(QStringLiteral("sqlite:") + folder, QStringLiteral("UFDATA_002_2022"));
             w.erp().数据库连接.close();
             // A connection window would be a modal of its own: noted, and
@@ -342,7 +354,7 @@ private slots:
     }
 
     // The station's account set cannot be reached any more (its folder is
-    // gone: a disk unmounted, a restore under way). The next key does not
+    // gone: a disk unmounted, a restore under way). The next scan does not
     // open the connection window: the clerk is told why, the station
     // closes by itself, and its staged line stays in that account set.
     void aStationThatLosesItsAccountSetClosesAndKeepsItsLines()
@@ -362,10 +374,8 @@ private slots:
         QStringList windows;
         bool closedByItself = false;
         QObject context;
-        QTimer::singleShot(0, &context, [&] {
+        whenStationOpens(context, [&] {
             auto* window = dynamic_cast<ScanWindow*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
             auto* field = window->findChild<QLineEdit*>(QStringLiteral("编辑框_条码"));
             for (const char* code : {"R10001", "QM-001"}) {
                 QTest::keyClicks(field, QString::fromUtf8(code));
@@ -383,7 +393,8 @@ private slots:
                 }
             });
             watch->start(10);
-            QTest::keyClick(field, Qt::Key_0);
+            QTest::keyClicks(field, QStringLiteral("M6-25"));
+            QTest::keyClick(field, Qt::Key_Return);
             // Posted after the station's own closing: by then it is gone,
             // or it is closed here and the test fails.
             QTimer::singleShot(0, &context, [&] {
