@@ -7,7 +7,11 @@
 #    odbc32, when ODBCSYSINI is given), an account set the server does not
 #    have;
 #  - the scanning station at Windows display scaling 125 % and 150 %
-#    (Wine's LogPixels 120 and 144) with a badge and two materials scanned.
+#    (Wine's LogPixels 120 and 144) with a badge and two materials scanned;
+#  - the station at 100 % while another program holds the account set's
+#    database locked: a scan waits, the wait notice says so and the clock
+#    goes on (station-erp-locked-1.png and -2.png, a few seconds apart),
+#    until the lock timeout refuses the scan (station-erp-locked-3.png).
 #
 #   program-shots.sh WINE WORKDIR OUTDIR [ODBCSYSINI]
 set -uo pipefail
@@ -78,6 +82,35 @@ if [ -n "$odbc_ini" ]; then
   failure server-not-found '127.0.0.1,1' UFDATA_001_2021
   unset ODBCSYSINI ODBCINSTINI
 fi
+
+# The station while another program holds the account set locked.
+write_ini 'sqlite:C:/quillmark-erp' UFDATA_001_2021
+start locked
+win="$(timeout 120 xdotool search --sync --onlyvisible --name '^Quillmark$' | head -n1)"
+sleep 4
+xdotool mousemove --window "$win" 650 30 click 1
+station="$(timeout 30 xdotool search --sync --onlyvisible --name '^在线扫码出库$' | head -n1)"
+if [ -n "$station" ]; then
+  xdotool windowfocus --sync "$station" >/dev/null 2>&1
+  sleep 2
+  xdotool type --delay 30 R10001; xdotool key Return; sleep 2
+  # Another program (the sqlite3 shell) holds the database file locked
+  # for 20 s; the next scan has to wait for it.
+  { echo 'BEGIN EXCLUSIVE;'; sleep 20; echo 'ROLLBACK;'; } |
+    sqlite3 "$WINEPREFIX/drive_c/quillmark-erp/UFDATA_001_2021.db" &
+  pids+=($!)
+  sleep 1
+  xdotool type --delay 30 QM-001; xdotool key Return
+  sleep 1.5
+  shot station-erp-locked-1
+  sleep 2
+  shot station-erp-locked-2
+  sleep 4
+  shot station-erp-locked-3
+else
+  echo "the station did not open with the ERP locked" >&2
+fi
+stop
 
 # The station at 125 % and 150 %.
 write_ini 'sqlite:C:/quillmark-erp' UFDATA_001_2021
