@@ -108,8 +108,11 @@ bool EngineThread::run(const std::function<void()>& task, QString* failure)
         pending->failure = what;
         pending->done = true;
         pending->ended.notify_all();
+        // The slot by its name: a functor would travel as a slot object
+        // whose reference count Qt keeps inside its own library, where
+        // ThreadSanitizer cannot see it, and every wait would be reported.
         if (pending->loop)
-            QMetaObject::invokeMethod(pending->loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(pending->loop, "quit", Qt::QueuedConnection);
     });
 
     std::unique_lock<std::mutex> lock(pending->mutex);

@@ -976,9 +976,10 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
         QCOMPARE(entry.count(s("存货编码【")), deleted);
     }
     QCOMPARE(child<QLabel>(s("标签_合计"))->text(), s("出库明细 %1 行\n合计数量 %1").arg(codes.size()));
-    // The keyboard is back in the scan field: the scanner's next code
-    // becomes a line, not keys in the grid.
-    QCOMPARE(QApplication::focusWidget(), field("编辑框_条码"));
+    // The keyboard is back in the scan field (once the menu's window has
+    // given the activation back): the scanner's next code becomes a line,
+    // not keys in the grid.
+    QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
     QTest::keyClicks(QApplication::focusWidget(), u"M6-25"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(grid().text(0, 1), s("M6-25"));
