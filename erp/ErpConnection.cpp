@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/Waiting.h"
 #include "erp/EngineThread.h"
+#include "erp/OdbcDriver.h"
 #include "erp/OdbcDrivers.h"
 #include "erp/SqlRewriter.h"
 #include "erp/SqlText.h"
@@ -298,6 +299,9 @@ bool ErpConnection::openEmbedded(const QString& folderText, const QString& datab
 bool ErpConnection::openOdbc(const QString& server, const QString& login, const QString& password,
                              const QString& database)
 {
+    QString driverError;
+    if (!odbcdriver::useOwn(&driverError))
+        return fail(QStringLiteral("the program's ODBC driver cannot be loaded: ") + driverError);
     m_connectionName = uniqueConnectionName(m_purpose);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     // The whole connection string goes in as the database name; login and
