@@ -6,16 +6,23 @@
 //   staged_model    the model of QM-005 as the station read it back from ckmx
 //   voucher_models  the voucher's line for QM-005, read from the ERP
 //   search_<n>      the codes a stock search found, in order
-//   check           the go-live check's report
+//   bulk_lines      the lines of a voucher of 1,050 staged lines
+//   lists           the rows of the header lists and the label lists
+//   check           the go-live check's report (over ODBC, as on SQL Server)
+//   check_embedded  the same on the embedded engine
 #include "bookings/ErpCheck.h"
+#include "bookings/HeaderLists.h"
 #include "bookings/MaterialIssue.h"
 #include "bookings/StationHold.h"
 #include "erp/MasterData.h"
+#include "labels/LabelKind.h"
 #include "station/ScanStation.h"
 #include "tests/support/SqlServerOnSqlite.h"
 #include "tests/support/StationFixture.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cstdio>
@@ -99,9 +106,45 @@ int main(int argc, char** argv)
         f.rows(s("select cInvCode||'|'||iQuantity from rdrecords11 where ID=(select max(ID) from "
                  "rdrecord11) order by AutoID"))
             .join(u','));
+    // A voucher of 1,050 lines: its lines go in more than one INSERT.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stager"));
+        db.setDatabaseName(f.accountSetFile());
+        QSqlQuery q(db);
+        if (!db.open()
+            || !q.exec(s("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1050) "
+                         "insert into ckmx (hh,chbm,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) select i, 'QM-001', "
+                         "'扫码演示物料', 'DEMO-1', '个', 1, 'B01-1', '王洋国', '生产课', '', '2026-03-04 08:05:09' "
+                         "from n")))
+            return 4;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stager"));
+    {
+        MaterialIssue bulk(*f.erp);
+        bulk.open();
+        bulk.pressWrite();
+        QThread::msleep(MaterialIssue::kConfirmDelayMs + 50);
+        bulk.pressWrite();
+        put("bulk_lines", f.scalar(s("select count(*) from rdrecords11 where ID=(select max(ID) from rdrecord11)")));
+    }
     hold.release();
+
+    // What the start window and the label windows read.
+    {
+        RecordSet rs = f.erp->cursor();
+        QStringList lists;
+        for (const QString& sql : {headerlists::kWarehouseQuery, headerlists::kHandlerQuery,
+                                   headerlists::kCategoryQuery, LabelKind::person().query, LabelKind::device().query})
+            lists << QString::number(rs.open(sql) ? rs.recordCount() : -1);
+        rs.close();
+        put("lists", lists.join(u','));
+    }
 
     const erpcheck::Report report = erpcheck::run(ConnectionSetup::stored(), erpcheck::savedHeader());
     put("check", report.text().replace(u'\n', QStringLiteral(" / ")));
+    ConnectionSetup::Values embedded = ConnectionSetup::stored();
+    embedded.server = ErpConnection::kEmbeddedPrefix + f.erpFolder();
+    embedded.accountSet = QStringLiteral("UFDATA_001_2021");
+    put("check_embedded", erpcheck::run(embedded, erpcheck::savedHeader()).text().replace(u'\n', QStringLiteral(" / ")));
     return 0;
 }

@@ -54,6 +54,12 @@ TEST(SqlServerStatements, AShiftSendsTextsEveryServerReadsAsWritten)
     EXPECT_FALSE(found.value(QStringLiteral("voucher")).isEmpty());
     EXPECT_TRUE(found.value(QStringLiteral("voucher_lines")).contains(s("QM-005|")))
         << found.value(QStringLiteral("voucher_lines")).toStdString();
+    EXPECT_EQ(found.value(QStringLiteral("bulk_lines")), s("1050"));
+    // Each list has rows: none of the statements failed.
+    EXPECT_FALSE(found.value(QStringLiteral("lists")).split(u',').contains(s("-1")))
+        << found.value(QStringLiteral("lists")).toStdString();
+    EXPECT_FALSE(found.value(QStringLiteral("lists")).split(u',').contains(s("0")))
+        << found.value(QStringLiteral("lists")).toStdString();
     // A keyword is found as typed, its brackets and percent sign included.
     EXPECT_EQ(found.value(QStringLiteral("search_1")), s("FM-050"));
     EXPECT_EQ(found.value(QStringLiteral("search_2")), s("FM-100"));

@@ -49,8 +49,8 @@ protected:
 
 std::vector<ReadCase> StatementsTest::readCases() const
 {
-    const QString handlers = s("select cPersonCode,cPersonName from person where cdepcode='03' and  cPersonCode <> "
-                               "'demo' order by cPersonCode");
+    const QString handlers = s("select cPersonCode,cPersonName from person where cdepcode=N'03' and  cPersonCode <> "
+                               "N'demo' order by cPersonCode");
     const QString warehouses = s("select cwhcode,cwhname  from Warehouse  order by cwhcode");
     const QString categories =
         s("select cRdCode,cRdName  from Rd_Style where bRdEnd =1 and brdflag=0 order by cRdCode");
