@@ -145,6 +145,7 @@ int main(int argc, char** argv)
     ConnectionSetup::Values embedded = ConnectionSetup::stored();
     embedded.server = ErpConnection::kEmbeddedPrefix + f.erpFolder();
     embedded.accountSet = QStringLiteral("UFDATA_001_2021");
-    put("check_embedded", erpcheck::run(embedded, erpcheck::savedHeader()).text().replace(u'\n', QStringLiteral(" / ")));
+    put("check_embedded",
+        erpcheck::run(embedded, erpcheck::savedHeader()).text().replace(u'\n', QStringLiteral(" / ")));
     return 0;
 }
