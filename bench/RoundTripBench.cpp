@@ -1,10 +1,10 @@
 // What a distant ERP costs: the scanning window's operations over the real
 // ODBC path (unixODBC, the SQLite ODBC driver registered as "SQL Server"),
 // with every round trip counted and delayed by the preloaded shim
-// (RoundTripShim.cpp). Run through bench/roundtrip.sh, which preloads the
+// (tests/support/OdbcShim.cpp). Run through bench/roundtrip.sh, which preloads the
 // shim and sets up the driver; or by hand:
 //
-//   LD_PRELOAD=.../libquillmark_roundtrip_shim.so ODBCSYSINI=<dir> ODBCINSTINI=odbcinst.ini
+//   LD_PRELOAD=.../libquillmark_odbc_shim.so ODBCSYSINI=<dir> ODBCINSTINI=odbcinst.ini
 //   quillmark_roundtrip_bench [lines…]
 // (one command line).
 //

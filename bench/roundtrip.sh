@@ -5,7 +5,7 @@
 set -e
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
-shim=$(cd "$build/bench" && pwd)/libquillmark_roundtrip_shim.so
+shim=$(cd "$build/tests/support" && pwd)/libquillmark_odbc_shim.so
 driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so /usr/lib/odbc/libsqlite3odbc.so 2>/dev/null | head -n 1)
 [ -n "$driver" ] || { echo "SQLite ODBC driver not found (Debian: libsqliteodbc)" >&2; exit 1; }
 ini=$(mktemp -d)

@@ -37,9 +37,10 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-QString q(const QString& value)
+// The ERP's text columns, and the catalogue's names, are nvarchar.
+QString n(const QString& value)
 {
-    return sqltext::quoted(value);
+    return sqltext::nvarchar(value);
 }
 
 // The table as the program's statements name it.
@@ -206,13 +207,13 @@ private:
         QStringList names;
         for (const Table& t : tables())
             if (!*t.database)
-                names << u'\'' + s(t.name) + u'\'';
-        const QString where = QStringLiteral(" where TABLE_SCHEMA='dbo' and TABLE_NAME in (");
+                names << n(s(t.name));
+        const QString where = QStringLiteral(" where TABLE_SCHEMA=N'dbo' and TABLE_NAME in (");
         const QString select = QStringLiteral("select TABLE_NAME as t,COLUMN_NAME as c,DATA_TYPE as k from ");
         readSchema(QString(), select + QStringLiteral("INFORMATION_SCHEMA.COLUMNS") + where + names.join(u',') + u')');
         readSchema(QStringLiteral("UFSystem"),
                    select + QStringLiteral("UFSystem.INFORMATION_SCHEMA.COLUMNS") + where
-                       + QStringLiteral("'UA_Identity')"));
+                       + QStringLiteral("N'UA_Identity')"));
     }
 
     void readSchema(const QString& database, const QString& sql)
@@ -457,7 +458,7 @@ private:
             QStringLiteral("SET NOCOUNT ON; DECLARE @r int; EXEC @r = sp_getapplock @Resource = N'Quillmark.check', "
                            "@LockMode = N'Shared', @LockOwner = N'Session', @LockTimeout = 0; "
                            "IF @r >= 0 EXEC sp_releaseapplock @Resource = N'Quillmark.check', @LockOwner = N'Session'; "
-                           "SELECT @r AS result");
+                           "SET NOCOUNT OFF; SELECT @r AS result");
         QString result;
         const bool ran = m_rs.open(sql) && m_rs.readText(QStringLiteral("result"), result);
         const QString why = ran ? QString() : cause();
@@ -474,8 +475,8 @@ private:
     void checkCounterRow()
     {
         const QString account = ErpSession::accountNumber(m_values.accountSet);
-        const QString sql = QStringLiteral("select count(*) as n from UFSystem.dbo.UA_Identity where cAcc_Id='")
-            + q(account) + QStringLiteral("' and cVouchType='rd'");
+        const QString sql = QStringLiteral("select count(*) as n from UFSystem.dbo.UA_Identity where cAcc_Id=")
+            + n(account) + QStringLiteral(" and cVouchType=N'rd'");
         QString n;
         const bool ran = m_rs.open(sql) && m_rs.readText(QStringLiteral("n"), n);
         const QString why = ran ? QString() : cause();
@@ -583,8 +584,8 @@ private:
             QStringLiteral("select top 2 inv.cInvCode as 存货编码,inv.cPosition as 货位编码 from inventory inv "
                            "inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode inner join Position "
                            "hw on inv.cPosition=hw.cPosCode where inv.dEDate is null order by case when "
-                           "hw.cWhCode='")
-            + q(warehouse) + QStringLiteral("' then 0 else 1 end,inv.cInvCode");
+                           "hw.cWhCode=")
+            + n(warehouse) + QStringLiteral(" then 0 else 1 end,inv.cInvCode");
         QVector<staging::Line> lines;
         if (!m_rs.open(sql))
             return lines;

@@ -17,7 +17,7 @@ enum class Kind { Warehouse, Handler, Category };
 
 // The statements that read each list, exactly as they are sent.
 inline const QString kHandlerQuery = QStringLiteral(
-    "select cPersonCode,cPersonName from person where cdepcode='03' and  cPersonCode <> 'demo' order by cPersonCode");
+    "select cPersonCode,cPersonName from person where cdepcode=N'03' and  cPersonCode <> N'demo' order by cPersonCode");
 inline const QString kWarehouseQuery = QStringLiteral("select cwhcode,cwhname  from Warehouse  order by cwhcode");
 inline const QString kCategoryQuery =
     QStringLiteral("select cRdCode,cRdName  from Rd_Style where bRdEnd =1 and brdflag=0 order by cRdCode");

@@ -31,8 +31,8 @@ QStringList detailTables()
 QString updateStatement(const QString& childCounter, const QString& fatherCounter, const QString& accountNumber)
 {
     return QStringLiteral("update UFSystem.dbo.UA_Identity set iChildId=") + childCounter
-        + QStringLiteral(",iFatherId =") + fatherCounter + QStringLiteral("  where cAcc_Id='")
-        + sqltext::quoted(accountNumber) + QStringLiteral("' and cVouchType='rd'");
+        + QStringLiteral(",iFatherId =") + fatherCounter + QStringLiteral("  where cAcc_Id=")
+        + sqltext::nvarchar(accountNumber) + QStringLiteral(" and cVouchType=N'rd'");
 }
 
 QString counterText(qint64 identifier)

@@ -11,8 +11,8 @@ QString statusQuery(const QString& scannedCode)
 {
     return QStringLiteral("select top 1 inv.cInvCode as 存货编码,inv.dEDate as 停用日期,dw.cComUnitName as 单位,"
                           "inv.cPosition as 货位编码 from inventory inv left join ComputationUnit dw on "
-                          "dw.cComunitCode=inv.cComUnitCode where inv.cInvCode ='")
-        + sqltext::quoted(scannedCode) + QStringLiteral("'");
+                          "dw.cComunitCode=inv.cComUnitCode where inv.cInvCode =")
+        + sqltext::nvarchar(scannedCode);
 }
 
 Finding find(RecordSet& rs, const QString& scannedCode)

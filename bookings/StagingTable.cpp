@@ -15,9 +15,10 @@
 namespace staging {
 namespace {
 
-QString q(const QString& value)
+// Every text column of ckmx is nvarchar.
+QString n(const QString& value)
 {
-    return sqltext::quoted(value);
+    return sqltext::nvarchar(value);
 }
 
 // The clerk's words for why a step failed: the cause of reason, which is
@@ -78,12 +79,15 @@ bool isNarrowSchema(const QString& sql)
     return false;
 }
 
-// The SQL Server question whether ckmx has a narrow text column.
+// The SQL Server question whether the program's ckmx (in dbo, not a table
+// of the same name in another schema) has a narrow text column. A column
+// widened to nvarchar(max) reports the length -1 and is not narrow.
 QString narrowColumnsQuery()
 {
-    return QStringLiteral("select count(*) as narrow from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME='ckmx' and "
-                          "COLUMN_NAME<>'hh' and DATA_TYPE='nvarchar' and CHARACTER_MAXIMUM_LENGTH<")
-        + QString::number(kTextWidth);
+    return QStringLiteral("select count(*) as narrow from INFORMATION_SCHEMA.COLUMNS where TABLE_SCHEMA=N'dbo' and "
+                          "TABLE_NAME=N'ckmx' and COLUMN_NAME<>N'hh' and DATA_TYPE=N'nvarchar' and "
+                          "CHARACTER_MAXIMUM_LENGTH between 1 and ")
+        + QString::number(kTextWidth - 1);
 }
 
 // Whether ckmx has a text column narrower than kTextWidth. The question is
@@ -129,8 +133,9 @@ QStringList widenStatements(bool sqlite)
 
 QString existsQuery(const QString& table)
 {
-    return QStringLiteral("select count(*) as hs from sysObjects where Id=OBJECT_ID(N'") + q(table)
-        + QStringLiteral("') and xtype='U'");
+    // xtype is char(2): a plain literal.
+    return QStringLiteral("select count(*) as hs from sysObjects where Id=OBJECT_ID(") + n(table)
+        + QStringLiteral(") and xtype='U'");
 }
 
 QString createStatement()
@@ -146,23 +151,22 @@ QString loadQuery()
 
 QString insertStatement(const Line& l)
 {
-    return QStringLiteral("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('")
-        + QString::number(l.number) + QStringLiteral("','") + q(l.inventoryCode) + QStringLiteral("','")
-        + q(l.inventoryName) + QStringLiteral("','") + q(l.model) + QStringLiteral("','") + q(l.unit)
-        + QStringLiteral("',") + l.quantity.text() + QStringLiteral(",'") + q(l.binCode) + QStringLiteral("','")
-        + q(l.collector) + QStringLiteral("','") + q(l.department) + QStringLiteral("','") + q(l.device)
-        + QStringLiteral("','") + q(l.time) + QStringLiteral("')");
+    return QStringLiteral("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values (")
+        + n(QString::number(l.number)) + u',' + n(l.inventoryCode) + u',' + n(l.inventoryName) + u',' + n(l.model)
+        + u',' + n(l.unit) + u',' + l.quantity.text() + u',' + n(l.binCode) + u',' + n(l.collector) + u','
+        + n(l.department) + u',' + n(l.device) + u',' + sqltext::dateTime(l.time) + u')';
 }
 
 QString quantityStatement(int lineNumber, Quantity quantity)
 {
-    return QStringLiteral("update ckmx set sl='") + quantity.text() + QStringLiteral("' where hh='")
-        + QString::number(lineNumber) + QStringLiteral("'");
+    // sl is decimal(18,2): the quantity's text in a plain literal.
+    return QStringLiteral("update ckmx set sl='") + quantity.text() + QStringLiteral("' where hh=")
+        + n(QString::number(lineNumber));
 }
 
 QString removeStatement(int lineNumber)
 {
-    return QStringLiteral("delete from ckmx where hh='") + QString::number(lineNumber) + QStringLiteral("'");
+    return QStringLiteral("delete from ckmx where hh=") + n(QString::number(lineNumber));
 }
 
 QString removeStatement(const QVector<int>& lineNumbers)
@@ -171,7 +175,7 @@ QString removeStatement(const QVector<int>& lineNumbers)
         return removeStatement(lineNumbers.first());
     QString sql = QStringLiteral("delete from ckmx where hh in (");
     for (int k = 0; k < lineNumbers.size(); ++k)
-        sql += (k == 0 ? QStringLiteral("'") : QStringLiteral(",'")) + QString::number(lineNumbers[k]) + u'\'';
+        sql += (k == 0 ? QString() : QStringLiteral(",")) + n(QString::number(lineNumbers[k]));
     return sql + u')';
 }
 

@@ -20,9 +20,15 @@ const QString kNoVoucherId = QStringLiteral("取主表ID失败！请联系开发
 const QString kFailed = QStringLiteral("材料出库生单失败，请联系系统开发人员！");
 const QString kCounterFailed = QStringLiteral("最大单据号更新失败，请联系开发人员");
 
-QString q(const QString& value)
+// The ERP's text columns are nvarchar.
+QString n(const QString& value)
 {
-    return sqltext::quoted(value);
+    return sqltext::nvarchar(value);
+}
+
+QString dateTime(const QString& text)
+{
+    return sqltext::dateTime(text);
 }
 
 } // namespace
@@ -35,10 +41,10 @@ QString headerStatement(const VoucherValues& v)
                           "cDepCode,cPersonCode,bTransFlag,cMaker,bpufirst,biafirst,iMQuantity,VT_ID,bIsSTQc,"
                           "iproorderid,bOMFirst,bFromPreYear,bIsComplement,iDiscountTaxType,ireturncount,iverifystate,"
                           "iswfcontrolled,dnmaketime,bredvouch,bmotran,bHYVouch,iPrintCount)  VALUES  (")
-        + v.id + QStringLiteral(",0,11,'领料','库存','") + q(v.warehouse) + QStringLiteral("','") + q(v.date)
-        + QStringLiteral("','") + q(v.code) + QStringLiteral("','") + q(v.category) + QStringLiteral("','")
-        + q(v.department) + QStringLiteral("','") + q(v.handlerCode) + QStringLiteral("',0,'") + q(v.handlerName)
-        + QStringLiteral("',0,0,0,65,0,0,0,0, 0,0,0,0,0,'") + q(v.makeTime) + QStringLiteral("',0,0,0,0)");
+        + v.id + QStringLiteral(",0,11,N'领料',N'库存',") + n(v.warehouse) + u',' + dateTime(v.date) + u',' + n(v.code)
+        + u',' + n(v.category) + u',' + n(v.department) + u',' + n(v.handlerCode) + QStringLiteral(",0,")
+        + n(v.handlerName) + QStringLiteral(",0,0,0,65,0,0,0,0, 0,0,0,0,0,") + dateTime(v.makeTime)
+        + QStringLiteral(",0,0,0,0)");
 }
 
 QString linesStatement(const VoucherValues& v, qint64 firstLineId, std::span<const staging::Line> lines)
@@ -51,10 +57,10 @@ QString linesStatement(const VoucherValues& v, qint64 firstLineId, std::span<con
     for (const staging::Line& line : lines) {
         if (lineId != firstLineId)
             sql += u',';
-        sql += u'(' + QString::number(lineId++) + u',' + v.id + QStringLiteral(",'") + q(line.inventoryCode)
-            + QStringLiteral("',") + line.quantity.text() + QStringLiteral(",0,'") + q(line.binCode)
-            + QStringLiteral("','") + q(line.collector) + QStringLiteral("','") + q(line.department)
-            + QStringLiteral("','") + q(line.device) + QStringLiteral("',0,0,1,0,0,0,0,'")
+        // irowno is a number column: the line number goes in a plain literal.
+        sql += u'(' + QString::number(lineId++) + u',' + v.id + u',' + n(line.inventoryCode) + u','
+            + line.quantity.text() + QStringLiteral(",0,") + n(line.binCode) + u',' + n(line.collector) + u','
+            + n(line.department) + u',' + n(line.device) + QStringLiteral(",0,0,1,0,0,0,0,'")
             + QString::number(line.number) + QStringLiteral("',1)");
     }
     return sql;
@@ -71,9 +77,9 @@ QString positionsStatement(const VoucherValues& v, qint64 firstPositionId, qint6
     return QStringLiteral("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,"
                           "dDate,bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate) SELECT AutoID")
         + (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(qAbs(offset))
-        + QStringLiteral(",AutoID,ID,'") + q(v.warehouse) + QStringLiteral("',cPosition,cInvCode,iQuantity,'")
-        + q(v.handlerName) + QStringLiteral("','") + q(v.date) + QStringLiteral("',0,0,0,11,'") + q(v.date)
-        + QStringLiteral("' FROM rdrecords11 WHERE ID=") + v.id + QStringLiteral(" AND AutoID BETWEEN ")
+        + QStringLiteral(",AutoID,ID,") + n(v.warehouse) + QStringLiteral(",cPosition,cInvCode,iQuantity,")
+        + n(v.handlerName) + u',' + dateTime(v.date) + QStringLiteral(",0,0,0,11,") + dateTime(v.date)
+        + QStringLiteral(" FROM rdrecords11 WHERE ID=") + v.id + QStringLiteral(" AND AutoID BETWEEN ")
         + QString::number(firstLineId) + QStringLiteral(" AND ") + QString::number(lastLineId);
 }
 
@@ -81,7 +87,7 @@ QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QStri
 {
     QString binList;
     for (const QString& bin : bins)
-        binList += (binList.isEmpty() ? QStringLiteral("'") : QStringLiteral(",'")) + q(bin) + u'\'';
+        binList += (binList.isEmpty() ? QString() : QStringLiteral(",")) + n(bin);
     QString childMaxima;
     QString fatherMaxima;
     for (const QString& table : identitycounters::detailTables()) {
@@ -91,21 +97,21 @@ QString maximaQuery(const VoucherValues& v, const QStringList& bins, const QStri
     }
     return QStringLiteral("select (select max(ID) from rdrecord11) as ID,(select max(AutoID) from rdrecords11) as "
                           "LineID,(select max(AutoID) from InvPosition) as PositionID,(select count(*) from "
-                          "rdrecord11 where cCode like '")
-        + q(v.code) + QStringLiteral("%') as Codes,(select max(cwhname) from Warehouse where cwhcode='")
-        + q(v.warehouse)
-        + QStringLiteral("') as WarehouseName,(select max(cPersonName) from person where cdepcode='03' and "
-                         "cPersonCode <> 'demo' and cPersonCode='")
-        + q(v.handlerCode)
-        + QStringLiteral("') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and brdflag=0 and "
-                         "cRdCode='")
-        + q(v.category)
-        + QStringLiteral("') as CategoryName,(select count(distinct cPosCode) from Position where cWhCode='")
-        + q(v.warehouse) + QStringLiteral("' and cPosCode in (") + (binList.isEmpty() ? QStringLiteral("''") : binList)
+                          "rdrecord11 where cCode like ")
+        + n(sqltext::likeText(v.code) + u'%') + QStringLiteral(" ESCAPE '") + sqltext::kLikeEscape
+        + QStringLiteral("') as Codes,(select max(cwhname) from Warehouse where cwhcode=") + n(v.warehouse)
+        + QStringLiteral(") as WarehouseName,(select max(cPersonName) from person where cdepcode=N'03' and "
+                         "cPersonCode <> N'demo' and cPersonCode=")
+        + n(v.handlerCode)
+        + QStringLiteral(") as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and brdflag=0 and "
+                         "cRdCode=")
+        + n(v.category)
+        + QStringLiteral(") as CategoryName,(select count(distinct cPosCode) from Position where cWhCode=")
+        + n(v.warehouse) + QStringLiteral(" and cPosCode in (") + (binList.isEmpty() ? QStringLiteral("N''") : binList)
         + QStringLiteral(")) as BinsHere,(select max(m) from (") + childMaxima
         + QStringLiteral(") c) as ChildMax,(select max(m) from (") + fatherMaxima
-        + QStringLiteral(") f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id='")
-        + q(accountNumber) + QStringLiteral("' and cVouchType='rd') as CounterRows");
+        + QStringLiteral(") f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id=")
+        + n(accountNumber) + QStringLiteral(" and cVouchType=N'rd') as CounterRows");
 }
 
 } // namespace voucher

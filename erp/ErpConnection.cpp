@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/Waiting.h"
 #include "erp/EngineThread.h"
+#include "erp/OdbcDriver.h"
 #include "erp/OdbcDrivers.h"
 #include "erp/SqlRewriter.h"
 #include "erp/SqlText.h"
@@ -41,12 +42,15 @@ const QString ErpConnection::kExpectationEnd =
 // sp_getapplock reports a lock it could not get by its return code, not by
 // an error; the batch turns that code into an error the caller sees. THROW
 // ends the batch there, so that nothing sent after the lock in the same
-// execute runs (or is committed) without it.
+// execute runs (or is committed) without it. NOCOUNT is back off before
+// the THROW: it is a setting of the session, and left on by a refused lock
+// it would take the row counts from every later batch, by which a failing
+// statement is named.
 const QString ErpConnection::kLockText =
     QStringLiteral("SET NOCOUNT ON; DECLARE @r int; "
                    "EXEC @r = sp_getapplock @Resource = N'Quillmark.rdrecord11', "
                    "@LockMode = N'Exclusive', @LockOwner = N'Transaction', @LockTimeout = %1; "
-                   "IF @r < 0 THROW 51001, N'Quillmark voucher lock not granted', 1; SET NOCOUNT OFF")
+                   "SET NOCOUNT OFF; IF @r < 0 THROW 51001, N'Quillmark voucher lock not granted', 1")
         .arg(ErpConnection::kLockTimeoutMilliseconds);
 
 namespace {
@@ -298,6 +302,9 @@ bool ErpConnection::openOdbc(const QString& server, const QString& login, const 
                              const QString& database)
 {
     requireEngineThread("openOdbc");
+    QString driverError;
+    if (!odbcdriver::useOwn(&driverError))
+        return fail(QStringLiteral("the program's ODBC driver cannot be loaded: ") + driverError);
     m_connectionName = uniqueConnectionName(m_purpose);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     // The whole connection string goes in as the database name; login and

@@ -6,9 +6,10 @@
 namespace masterdata {
 namespace {
 
-QString q(const QString& value)
+// Every text the queries compare is held by an nvarchar column of the ERP.
+QString n(const QString& value)
 {
-    return sqltext::quoted(value);
+    return sqltext::nvarchar(value);
 }
 
 } // namespace
@@ -48,21 +49,21 @@ QString personQuery(const QString& jobNumber)
 {
     return QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,bm.cDepCode as 部门编码,"
                           "ry.cPsn_NameEN as 领料线别  from hr_hi_person ry inner join department bm on "
-                          "ry.cDept_num=bm.cDepCode  and ry.JobNumber ='")
-        + q(jobNumber) + QStringLiteral("'");
+                          "ry.cDept_num=bm.cDepCode  and ry.JobNumber =")
+        + n(jobNumber);
 }
 
 QString deviceQuery(const QString& deviceCode)
 {
     return QStringLiteral("select top 1 cNo as 当前设备号,cx as 当前线别,cCardName as 当前设备名称 from "
-                          "U8CUSTDEF_0001_E001 where cNo='")
-        + q(deviceCode) + QStringLiteral("'");
+                          "U8CUSTDEF_0001_E001 where cNo=")
+        + n(deviceCode);
 }
 
 QString stockQuery(const QString& warehouseCode, const QString& inventoryCode)
 {
-    return QStringLiteral("select sum(iQuantity ) as 现存量 from CurrentStock where cwhcode='") + q(warehouseCode)
-        + QStringLiteral("' and cInvCode='") + q(inventoryCode) + QStringLiteral("' group by cInvCode");
+    return QStringLiteral("select sum(iQuantity ) as 现存量 from CurrentStock where cwhcode=") + n(warehouseCode)
+        + QStringLiteral(" and cInvCode=") + n(inventoryCode) + QStringLiteral(" group by cInvCode");
 }
 
 QString scanQuery(const QString& warehouseCode, const QString& inventoryCode)
@@ -72,19 +73,18 @@ QString scanQuery(const QString& warehouseCode, const QString& inventoryCode)
     return QStringLiteral("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as 规格型号, "
                           "dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称,"
                           "hw.cWhCode as 货位仓库,ck.cWhName as 货位仓库名称,(select sum(iQuantity ) from "
-                          "CurrentStock where cwhcode='")
-        + q(warehouseCode)
-        + QStringLiteral("' and cInvCode=inv.cInvCode) as 现存量 from inventory inv  inner join ComputationUnit dw on "
-                         "dw.cComunitCode=inv.cComUnitCode and inv.cInvCode ='")
-        + q(inventoryCode)
-        + QStringLiteral("' and inv.dEDate is null left join Position hw on  inv.cPosition=hw.cPosCode left join "
+                          "CurrentStock where cwhcode=")
+        + n(warehouseCode)
+        + QStringLiteral(" and cInvCode=inv.cInvCode) as 现存量 from inventory inv  inner join ComputationUnit dw on "
+                         "dw.cComunitCode=inv.cComUnitCode and inv.cInvCode =")
+        + n(inventoryCode)
+        + QStringLiteral(" and inv.dEDate is null left join Position hw on  inv.cPosition=hw.cPosCode left join "
                          "Warehouse ck on ck.cWhCode=hw.cWhCode");
 }
 
 QString departmentQuery(const QString& personCode)
 {
-    return QStringLiteral("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='") + q(personCode)
-        + QStringLiteral("'");
+    return QStringLiteral("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num=") + n(personCode);
 }
 
 QString searchQuery(const QString& pattern)
@@ -93,14 +93,14 @@ QString searchQuery(const QString& pattern)
                           "inv.cInvStd as 规格型号,dw.cComUnitName as 单位,inv.cPosition  as 货位编码,"
                           "inv.cInvDefine3 as 货位名称 from inventory inv  inner join ComputationUnit dw on "
                           "dw.cComunitCode=inv.cComUnitCode  left join Position hw on  inv.cPosition=hw.cPosCode ) "
-                          "fteee where isnull(存货编码,'') + isnull(存货名称,'') + isnull(规格型号 ,'') like '%")
-        + q(pattern) + QStringLiteral("%'");
+                          "fteee where isnull(存货编码,N'') + isnull(存货名称,N'') + isnull(规格型号 ,N'') like N'%")
+        + sqltext::quoted(pattern) + QStringLiteral("%' ESCAPE '") + sqltext::kLikeEscape + u'\'';
 }
 
 QString searchWithStockQuery(const QString& warehouseHeaderValue, const QString& pattern)
 {
-    return QStringLiteral("select found.*,(select sum(iQuantity ) from CurrentStock where cwhcode='")
-        + q(codePart(warehouseHeaderValue)) + QStringLiteral("' and cInvCode=found.存货编码) as 现存量 from (")
+    return QStringLiteral("select found.*,(select sum(iQuantity ) from CurrentStock where cwhcode=")
+        + n(codePart(warehouseHeaderValue)) + QStringLiteral(" and cInvCode=found.存货编码) as 现存量 from (")
         + searchQuery(pattern) + QStringLiteral(") found");
 }
 
@@ -185,7 +185,7 @@ QString binWarehousesQuery(const QStringList& bins)
 {
     QString list;
     for (const QString& bin : bins)
-        list += (list.isEmpty() ? QStringLiteral("'") : QStringLiteral(",'")) + q(bin) + u'\'';
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + n(bin);
     return QStringLiteral("select hw.cPosCode as 货位编码,hw.cWhCode as 货位仓库,ck.cWhName as 货位仓库名称 from "
                           "Position hw left join Warehouse ck on ck.cWhCode=hw.cWhCode where hw.cPosCode in (")
         + list + u')';

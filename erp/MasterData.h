@@ -103,7 +103,8 @@ QString stockOnHand(RecordSet& rs, const QString& warehouseHeaderValue, const QS
 QString departmentCode(RecordSet& rs, const QString& personCode);
 
 // Every inventory item, end-dated ones included, whose code, name and
-// model (规格型号) joined match '%' + pattern + '%', with the stock of each
+// model (规格型号) joined match '%' + pattern + '%' (a LIKE pattern whose
+// escape character is sqltext::kLikeEscape), with the stock of each
 // in the header's warehouse, in one statement (searchWithStockQuery):
 // upper-case item code → the text stockOnHand() gives. An item without
 // stock in the warehouse has no entry (its stock is "0"). False when the

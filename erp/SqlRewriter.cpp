@@ -1,5 +1,6 @@
 #include "erp/SqlRewriter.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -95,7 +96,20 @@ Tokens tokenize(const QString& s)
                 }
                 ++i;
             }
-            out.push_back({Kind::String, s.mid(open, i - open), {}});
+            QString literal = s.mid(open, i - open);
+            // A plain literal of the form the program sends date-times in,
+            // '20210624 08:05:09' or '20210624', is stored as SQLite's date
+            // functions read it: '2021-06-24 08:05:09'. Texts for text
+            // columns go as N'…' and are never taken for dates.
+            static const QRegularExpression dateForm(
+                QStringLiteral("\\A'([0-9]{4})([0-9]{2})([0-9]{2})( [0-9]{2}:[0-9]{2}:[0-9]{2})?'\\z"));
+            if (open == start) {
+                const QRegularExpressionMatch m = dateForm.match(literal);
+                if (m.hasMatch())
+                    literal =
+                        u'\'' + m.captured(1) + u'-' + m.captured(2) + u'-' + m.captured(3) + m.captured(4) + u'\'';
+            }
+            out.push_back({Kind::String, literal, {}});
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
             QString name;

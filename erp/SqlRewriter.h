@@ -7,6 +7,8 @@
 //                                UNION that SELECT becomes a subquery
 //   ISNULL(a,b)                → IFNULL(a,b)
 //   N'text'                    → 'text'
+//   '20210624 08:05:09', '20210624' (a plain literal)
+//                              → '2021-06-24 08:05:09', '2021-06-24'
 //   [name], "name"             → [name] (an unknown name stays an error)
 //   dbo.t, db.dbo.t, db..t     → t, db.t, db.t
 //   a + b on texts             → a || b

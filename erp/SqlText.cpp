@@ -39,6 +39,33 @@ QString quoted(const QString& value)
     return out;
 }
 
+QString nvarchar(const QString& value)
+{
+    return QStringLiteral("N'") + quoted(value) + u'\'';
+}
+
+QString dateTime(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("\\A([0-9]{4})-([0-9]{2})-([0-9]{2})( [0-9]{2}:[0-9]{2}:[0-9]{2})?\\z"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return u'\'' + quoted(text) + u'\'';
+    return u'\'' + m.captured(1) + m.captured(2) + m.captured(3) + m.captured(4) + u'\'';
+}
+
+QString likeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'[' || c == u'%' || c == u'_' || c == kLikeEscape)
+            out += kLikeEscape;
+        out += c;
+    }
+    return out;
+}
+
 QString decimalText(const QString& value, int decimals)
 {
     static const QRegularExpression plain(QStringLiteral("\\A *([+-]?)([0-9]*)(?:\\.([0-9]*))? *\\z"));

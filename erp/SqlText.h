@@ -4,6 +4,13 @@
 // quoted() so that none breaks out of its place; numbers stand bare, and
 // only in the plain forms read here (a staged quantity is a Quantity's own
 // text).
+//
+// The ERP's text columns are nvarchar. A plain '…' literal is converted to
+// the database's code page before it reaches such a column (936 for
+// Chinese_PRC_CI_AS), so a character outside GBK would arrive as "?":
+// every text written to or compared with an nvarchar column goes as
+// nvarchar(), N'…'. Date-times go as dateTime(), a form every login
+// language reads alike.
 #include <QString>
 
 #include <optional>
@@ -14,6 +21,26 @@ namespace sqltext {
 // the statement already carries. A value without ' comes back unchanged, so
 // statements for ordinary values stay byte for byte the same.
 QString quoted(const QString& value);
+
+// The value as an nvarchar literal: N'…' with every ' doubled.
+QString nvarchar(const QString& value);
+
+// A date-time text of the program ("yyyy-MM-dd hh:mm:ss", or "yyyy-MM-dd"
+// for a date) as a literal that SQL Server reads the same under every
+// login language and DATEFORMAT: '20210624 08:05:09', '20210624'. (A
+// datetime column reads '2021-06-24 08:05:09' by the login's DATEFORMAT:
+// under British or French as the 6th day of the 24th month, which fails.)
+// A text of any other form stays a plain quoted literal, as it was given.
+QString dateTime(const QString& text);
+
+// The escape character of likeText(), for the statement's ESCAPE clause.
+inline constexpr char16_t kLikeEscape = u'\\';
+// The text to be matched literally inside a LIKE pattern: [, %, _ and the
+// escape character itself each carry the escape character in front. With
+// ESCAPE '\' both engines read it alike: SQL Server would otherwise
+// take [ as the start of a character set, and both take % and _ as
+// wildcards.
+QString likeText(const QString& text);
 
 // A number taken apart: an optional sign, digits with an optional decimal
 // point, an optional exponent, blanks around it allowed. Gives its sign,

@@ -7,6 +7,7 @@
 #include "app/Waiting.h"
 #include "erp/ErpSession.h"
 #include "erp/MasterData.h"
+#include "erp/SqlText.h"
 #include "ui/PromptPlayer.h"
 
 #include <QElapsedTimer>
@@ -228,7 +229,9 @@ int ScanStation::gbkLength(const QString& text)
 
 QString ScanStation::searchPattern(const QString& keyword)
 {
-    QString pattern = keyword;
+    // What the clerk typed is matched as typed ([, % and _ too); the
+    // blanks between words match anything.
+    QString pattern = sqltext::likeText(keyword);
     pattern.replace(u' ', u'%');
     return textcodec::trimBlanks(pattern);
 }

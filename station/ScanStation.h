@@ -99,6 +99,8 @@ public:
 
     static int gbkLength(const QString& text);
     static bool keywordLongEnough(const QString& keyword) { return gbkLength(keyword) > 2; }
+    // The LIKE pattern of a keyword: its characters matched literally, the
+    // blanks between its words as %.
     static QString searchPattern(const QString& keyword);
 
 signals:

@@ -140,14 +140,14 @@ TEST_F(StagingTableTest, StagedLinesComeBackAndFollowQuantityChangesAndRemovals)
 
     EXPECT_EQ(testGate(connection).trace(),
               (QStringList{
-                  s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('1','QM-001',"
-                    "'扫码演示物料','DEMO-1','个',1,'B01-1','王洋国','生产课','SB001','2021-06-24 08:05:09')"),
+                  s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values (N'1',N'QM-001',"
+                    "N'扫码演示物料',N'DEMO-1',N'个',1,N'B01-1',N'王洋国',N'生产课',N'SB001','20210624 08:05:09')"),
                   staging::insertStatement(line(2, s("M6-25"), "3")),
                   staging::insertStatement(line(3, s("JJ-75"))),
-                  s("update ckmx set sl='2.5' where hh='2'"),
+                  s("update ckmx set sl='2.5' where hh=N'2'"),
                   s("BEGIN TRANSACTION"),
                   s("SET XACT_ABORT ON"),
-                  s("delete from ckmx where hh='3'"),
+                  s("delete from ckmx where hh=N'3'"),
                   ErpConnection::expectation(staging::holdsLinesCondition(2)),
                   s("COMMIT TRANSACTION"),
                   s("select hh 行号,chbm 存货编码,chmc 存货名称,ggxh 规格型号,dw 单位,sl 数量,hwbm 货位编码,llr "
@@ -268,13 +268,13 @@ TEST_F(StagingTableTest, FailuresAreLoggedWithTheirExactTexts)
     EXPECT_EQ(rewritten.why, s("清空缓存表失败：数据库执行出错，原因已写入日志"));
     const QString reason = s("\r\nno such table: ckmx Unable to execute statement");
     const QString insert1 =
-        s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values ('1','QM-001','扫码演示物料',"
-          "'DEMO-1','个',1,'B01-1','王洋国','生产课','SB001','2021-06-24 08:05:09')");
+        s("insert into ckmx (hh,chbm ,chmc,ggxh,dw,sl,hwbm,llr,llbm,sb,sj) values (N'1',N'QM-001',N'扫码演示物料',"
+          "N'DEMO-1',N'个',1,N'B01-1',N'王洋国',N'生产课',N'SB001','20210624 08:05:09')");
     EXPECT_EQ(logEntries(),
               (QStringList{
                   s("插入出库明细数据失败  ") + insert1 + reason,
-                  s("修改缓存记录失败 ,update ckmx set sl='2' where hh='1'") + reason,
-                  s("删除缓存记录失败  delete from ckmx where hh='1'") + reason,
+                  s("修改缓存记录失败 ,update ckmx set sl='2' where hh=N'1'") + reason,
+                  s("删除缓存记录失败  delete from ckmx where hh=N'1'") + reason,
                   s("清空缓存数据失败  delete from ckmx") + reason,
               }));
     // The log entries carry the time of the failure.

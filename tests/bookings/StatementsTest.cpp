@@ -49,8 +49,8 @@ protected:
 
 std::vector<ReadCase> StatementsTest::readCases() const
 {
-    const QString handlers = s("select cPersonCode,cPersonName from person where cdepcode='03' and  cPersonCode <> "
-                               "'demo' order by cPersonCode");
+    const QString handlers = s("select cPersonCode,cPersonName from person where cdepcode=N'03' and  cPersonCode <> "
+                               "N'demo' order by cPersonCode");
     const QString warehouses = s("select cwhcode,cwhname  from Warehouse  order by cwhcode");
     const QString categories =
         s("select cRdCode,cRdName  from Rd_Style where bRdEnd =1 and brdflag=0 order by cRdCode");
@@ -85,13 +85,13 @@ std::vector<ReadCase> StatementsTest::readCases() const
          masterdata::personQuery(s("10001")),
          s("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,bm.cDepCode as 部门编码,ry.cPsn_NameEN as "
            "领料线别  from hr_hi_person ry inner join department bm on ry.cDept_num=bm.cDepCode  and ry.JobNumber "
-           "='10001'"),
+           "=N'10001'"),
          1,
          {s("王洋国|生产课|03|装配二线")}},
         {"device",
          masterdata::deviceQuery(s("SB001")),
          s("select top 1 cNo as 当前设备号,cx as 当前线别,cCardName as 当前设备名称 from U8CUSTDEF_0001_E001 where "
-           "cNo='SB001'"),
+           "cNo=N'SB001'"),
          1,
          {s("SB001|装配二线|冲压机1号")}},
         {"inventory",
@@ -104,7 +104,7 @@ std::vector<ReadCase> StatementsTest::readCases() const
          {s("QM-001|扫码演示物料|DEMO-1|个|B01-1|五金区01架1层")}},
         {"stock",
          masterdata::stockQuery(s("02"), s("QM-001")),
-         s("select sum(iQuantity ) as 现存量 from CurrentStock where cwhcode='02' and cInvCode='QM-001' group by "
+         s("select sum(iQuantity ) as 现存量 from CurrentStock where cwhcode=N'02' and cInvCode=N'QM-001' group by "
            "cInvCode"),
          1,
          {s("12.5")}},
@@ -112,15 +112,15 @@ std::vector<ReadCase> StatementsTest::readCases() const
          masterdata::scanQuery(s("02"), s("QM-001")),
          s("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as 规格型号, dw.cComUnitName "
            "as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称,hw.cWhCode as 货位仓库,ck.cWhName as "
-           "货位仓库名称,(select sum(iQuantity ) from CurrentStock where cwhcode='02' and cInvCode=inv.cInvCode) as "
+           "货位仓库名称,(select sum(iQuantity ) from CurrentStock where cwhcode=N'02' and cInvCode=inv.cInvCode) as "
            "现存量 from inventory inv  inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode and "
-           "inv.cInvCode ='QM-001' and inv.dEDate is null left join Position hw on  inv.cPosition=hw.cPosCode left "
+           "inv.cInvCode =N'QM-001' and inv.dEDate is null left join Position hw on  inv.cPosition=hw.cPosCode left "
            "join Warehouse ck on ck.cWhCode=hw.cWhCode"),
          1,
          {s("QM-001|扫码演示物料|DEMO-1|个|B01-1|五金区01架1层|02|五金仓|12.5")}},
         {"department",
          masterdata::departmentQuery(s("0001")),
-         s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
+         s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num=N'0001'"),
          1,
          {s("03")}},
         {"search",
@@ -128,8 +128,9 @@ std::vector<ReadCase> StatementsTest::readCases() const
          s("select * from ( select inv.cInvCode as 存货编码,inv.cInvName as 存货名称,inv.cInvStd as "
            "规格型号,dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称 from inventory "
            "inv  inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode  left join Position hw on  "
-           "inv.cPosition=hw.cPosCode ) fteee where isnull(存货编码,'') + isnull(存货名称,'') + isnull(规格型号 ,'') "
-           "like '%DEMO%'"),
+           "inv.cPosition=hw.cPosCode ) fteee where isnull(存货编码,N'') + isnull(存货名称,N'') + isnull(规格型号 "
+           ",N'') "
+           "like N'%DEMO%' ESCAPE '\\'"),
          1,
          {s("QM-001|扫码演示物料|DEMO-1|个|B01-1|五金区01架1层")}},
         {"voucher id", voucherId, voucherId, 1, {s("1000000061")}},
@@ -257,7 +258,7 @@ TEST_F(StatementsTest, AVoucherLineGoesIntoTheErpAndTheCountersFollow)
                               s("select max(AutoID)+1 as ID from InvPosition")};
     for (const QString& w : writes)
         expectedTrace << w;
-    expectedTrace << s("delete from ckmx where hh='1'") << maxima << update;
+    expectedTrace << s("delete from ckmx where hh=N'1'") << maxima << update;
     EXPECT_EQ(testGate(connection).trace(), expectedTrace);
 
     EXPECT_EQ(rows(s("select cCode,cWhCode,cRdCode,cDepCode,cPersonCode,cMaker,dDate,dnmaketime from rdrecord11 "

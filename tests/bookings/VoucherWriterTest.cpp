@@ -226,8 +226,8 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
         const char* date;
         const char* makeTime;
     } cases[] = {
-        {QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)), "CLCK210624080509", "2021-06-24", "2021-06-24 08:05:09"},
-        {QDateTime(QDate(2021, 12, 31), QTime(23, 59, 59)), "CLCK211231235959", "2021-12-31", "2021-12-31 23:59:59"},
+        {QDateTime(QDate(2021, 6, 24), QTime(8, 5, 9)), "CLCK210624080509", "20210624", "20210624 08:05:09"},
+        {QDateTime(QDate(2021, 12, 31), QTime(23, 59, 59)), "CLCK211231235959", "20211231", "20211231 23:59:59"},
     };
     int voucher = 61;
     int line = 161;
@@ -241,7 +241,7 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
         EXPECT_EQ(outcome.code, s(c.code));
 
         const QString id = QString::number(1000000000 + voucher);
-        QStringList expected{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
+        QStringList expected{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num=N'0001'"),
                              s("BEGIN TRANSACTION"),
                              voucher::maximaQuery(values(s(c.code)), binsOf(lines), s("001")),
                              s("SET XACT_ABORT ON"),
@@ -250,18 +250,18 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
                                "bIsSTQc,iproorderid,bOMFirst,bFromPreYear,bIsComplement,iDiscountTaxType,"
                                "ireturncount,iverifystate,iswfcontrolled,dnmaketime,bredvouch,bmotran,bHYVouch,"
                                "iPrintCount)  VALUES  (")
-                                 + id + s(",0,11,'领料','库存','02','") + s(c.date) + s("','") + s(c.code)
-                                 + s("','202','03','0001',0,'王洋国',0,0,0,65,0,0,0,0, 0,0,0,0,0,'") + s(c.makeTime)
+                                 + id + s(",0,11,N'领料',N'库存',N'02','") + s(c.date) + s("',N'") + s(c.code)
+                                 + s("',N'202',N'03',N'0001',0,N'王洋国',0,0,0,65,0,0,0,0, 0,0,0,0,0,'") + s(c.makeTime)
                                  + s("',0,0,0,0)"),
                              s("set identity_insert InvPosition ON")};
         QStringList rows;
         QStringList numbers;
         const int firstLine = line;
         for (const staging::Line& l : lines) {
-            rows << u'(' + QString::number(1000000000 + line++) + u',' + id + s(",'") + l.inventoryCode + s("',")
-                    + l.quantity.text() + s(",0,'") + l.binCode + s("','李秀建','生产课','") + l.device
+            rows << u'(' + QString::number(1000000000 + line++) + u',' + id + s(",N'") + l.inventoryCode + s("',")
+                    + l.quantity.text() + s(",0,N'") + l.binCode + s("',N'李秀建',N'生产课',N'") + l.device
                     + s("',0,0,1,0,0,0,0,'") + QString::number(l.number) + s("',1)");
-            numbers << u'\'' + QString::number(l.number) + u'\'';
+            numbers << s("N'") + QString::number(l.number) + u'\'';
         }
         expected << s("INSERT INTO rdrecords11 (AutoID,ID,cInvCode,iQuantity,iFlag,cPosition,cDefine22,cDefine23,"
                       "cDefine24,bLPUseFree,iOriTrackID,bCosting,bVMIUsed,iExpiratDateCalcu,isotype,ipesotype,irowno,"
@@ -270,18 +270,18 @@ TEST_F(VoucherWriterTest, SendsTheExactStatements)
                  << s("INSERT INTO InvPosition (AutoID,RdsID,RdID,cWhCode,cPosCode,cInvCode,iQuantity,cHandler,dDate,"
                       "bRdFlag,iTrackId,iMassDate,cvouchtype,dVouchDate) SELECT AutoID-")
                 + QString::number(1000000000 + firstLine - position)
-                + s(",AutoID,ID,'02',cPosition,cInvCode,iQuantity,'王洋国','") + s(c.date) + s("',0,0,0,11,'")
+                + s(",AutoID,ID,N'02',cPosition,cInvCode,iQuantity,N'王洋国','") + s(c.date) + s("',0,0,0,11,'")
                 + s(c.date) + s("' FROM rdrecords11 WHERE ID=") + id + s(" AND AutoID BETWEEN ")
                 + QString::number(1000000000 + firstLine) + s(" AND ") + QString::number(1000000000 + line - 1)
                  << s("delete from ckmx where hh in (") + numbers.join(u',') + u')';
         position += int(lines.size());
         expected << s("set identity_insert InvPosition OFF")
                  << s("update UFSystem.dbo.UA_Identity set iChildId=") + QString::number(line - 1) + s(",iFatherId =")
-                + QString::number(voucher) + s("  where cAcc_Id='001' and cVouchType='rd'")
+                + QString::number(voucher) + s("  where cAcc_Id=N'001' and cVouchType=N'rd'")
                  << s("COMMIT TRANSACTION");
         EXPECT_EQ(testGate(connection).trace(), expected);
         // The device-less line sends an empty cDefine24.
-        EXPECT_TRUE(testGate(connection).trace()[6].contains(s("'生产课','',0,0,1")));
+        EXPECT_TRUE(testGate(connection).trace()[6].contains(s("N'生产课',N'',0,0,1")));
 
         EXPECT_EQ(voucherEvents(outcome),
                   (QStringList{
@@ -306,7 +306,7 @@ TEST_F(VoucherWriterTest, MaximaQueryAndCounterUpdateTexts)
                 "MAX(autoid) as autoid,MAX(id) as id  FROM   rdrecords34 r7) t "));
     EXPECT_EQ(
         identitycounters::updateStatement(s("7"), s("3"), s("001")),
-        s("update UFSystem.dbo.UA_Identity set iChildId=7,iFatherId =3  where cAcc_Id='001' and cVouchType='rd'"));
+        s("update UFSystem.dbo.UA_Identity set iChildId=7,iFatherId =3  where cAcc_Id=N'001' and cVouchType=N'rd'"));
     const struct {
         qint64 identifier;
         const char* counter;
@@ -326,17 +326,19 @@ TEST_F(VoucherWriterTest, MaximaQueryUnderTheLock)
                              "rdrecords10 union all select max(%1) as m from rdrecords11 union all select max(%1) as "
                              "m from rdrecords32 union all select max(%1) as m from rdrecords34)");
     const QStringList bins{s("B01-1"), s("B01-2"), s("C02-2"), s("B'9")};
-    EXPECT_EQ(voucher::maximaQuery(values(s("CLCK210624080509")), bins, s("001")),
-              s("select (select max(ID) from rdrecord11) as ID,(select max(AutoID) from rdrecords11) as LineID,"
-                "(select max(AutoID) from InvPosition) as PositionID,(select count(*) from rdrecord11 where cCode "
-                "like 'CLCK210624080509%') as Codes,(select max(cwhname) from Warehouse where cwhcode='02') as "
-                "WarehouseName,(select max(cPersonName) from person where cdepcode='03' and cPersonCode <> 'demo' "
-                "and cPersonCode='0001') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 and "
-                "brdflag=0 and cRdCode='202') as CategoryName,(select count(distinct cPosCode) from Position where "
-                "cWhCode='02' and cPosCode in ('B01-1','B01-2','C02-2','B''9')) as BinsHere,(select max(m) from ")
-                  + detail.arg(s("autoid")) + s(" c) as ChildMax,(select max(m) from ") + detail.arg(s("id"))
-                  + s(" f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id='001' and "
-                      "cVouchType='rd') as CounterRows"));
+    EXPECT_EQ(
+        voucher::maximaQuery(values(s("CLCK210624080509")), bins, s("001")),
+        s("select (select max(ID) from rdrecord11) as ID,(select max(AutoID) from rdrecords11) as LineID,"
+          "(select max(AutoID) from InvPosition) as PositionID,(select count(*) from rdrecord11 where cCode "
+          "like N'CLCK210624080509%' ESCAPE '\\') as Codes,(select max(cwhname) from Warehouse where cwhcode=N'02') "
+          "as WarehouseName,(select max(cPersonName) from person where cdepcode=N'03' and cPersonCode <> "
+          "N'demo' and cPersonCode=N'0001') as HandlerName,(select max(cRdName) from Rd_Style where bRdEnd =1 "
+          "and brdflag=0 and cRdCode=N'202') as CategoryName,(select count(distinct cPosCode) from Position "
+          "where cWhCode=N'02' and cPosCode in (N'B01-1',N'B01-2',N'C02-2',N'B''9')) as BinsHere,(select "
+          "max(m) from ")
+            + detail.arg(s("autoid")) + s(" c) as ChildMax,(select max(m) from ") + detail.arg(s("id"))
+            + s(" f) as FatherMax,(select count(*) from UFSystem.dbo.UA_Identity where cAcc_Id=N'001' and "
+                "cVouchType=N'rd') as CounterRows"));
 
     ASSERT_TRUE(exec(s("insert into rdrecords34 (AutoID,ID,cInvCode) values (1000000777,1000000444,'QM-001')")));
     const struct {
@@ -440,8 +442,8 @@ TEST_F(VoucherWriterTest, CountersFollowTheMaximaOfEveryStockTable)
 TEST_F(VoucherWriterTest, CounterUpdateThatChangesNoRowFails)
 {
     ASSERT_TRUE(exec(s("delete from UFSystem.dbo.UA_Identity where cAcc_Id='001'")));
-    const QString update = s("update UFSystem.dbo.UA_Identity set iChildId=160,iFatherId =60  where cAcc_Id='001' "
-                             "and cVouchType='rd'");
+    const QString update = s("update UFSystem.dbo.UA_Identity set iChildId=160,iFatherId =60  where cAcc_Id=N'001' "
+                             "and cVouchType=N'rd'");
     const identitycounters::RequestOutcome outcome = identitycounters::updateOnRequest(records, s("001"));
     EXPECT_FALSE(outcome.updated);
     EXPECT_EQ(outcome.message, s("最大单据号更新失败，请联系开发人员"));
@@ -511,7 +513,7 @@ TEST_F(VoucherWriterTest, CounterButtonTellsHowItWent)
     EXPECT_EQ(second.message, s("最大单据号更新失败，请联系开发人员"));
     EXPECT_EQ(logEntries(),
               QStringList{s("更新材料出库单最大ID失败  update UFSystem.dbo.UA_Identity set "
-                            "iChildId=160,iFatherId =60  where cAcc_Id='001' and cVouchType='rd'")});
+                            "iChildId=160,iFatherId =60  where cAcc_Id=N'001' and cVouchType=N'rd'")});
 
     testGate(connection).setStatementSeam([](int, const QString& sql) { return !sql.startsWith(s("SELECT ISNULL")); });
     EXPECT_FALSE(identitycounters::update(records, s("001")));
@@ -786,7 +788,7 @@ TEST_F(VoucherWriterTest, ALineOutOfAnotherWarehousesBinIsRefusedUnderTheLock)
         EXPECT_EQ(logEntries().last(), c.refusal);
         EXPECT_EQ(
             testGate(connection).trace(),
-            (QStringList{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"),
+            (QStringList{s("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num=N'0001'"),
                          s("BEGIN TRANSACTION"), voucher::maximaQuery(values(s("CLCK210624080509")), c.bins, 账套号),
                          masterdata::binWarehousesQuery(c.bins), s("ROLLBACK TRANSACTION")}));
         EXPECT_FALSE(connection.inTransaction());

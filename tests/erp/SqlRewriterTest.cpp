@@ -62,6 +62,18 @@ TEST(SqlRewriter, TranslatesEachConstruct)
         {"select 'top 1 [x] isnull(a,b) + dbo.t' from t -- top 1",
          "select 'top 1 [x] isnull(a,b) + dbo.t' from t -- top 1"},
         {"select 'it''s', N'a''b' from t", "select 'it''s', 'a''b' from t"},
+        // Date-times in the form every SQL Server login reads alike are
+        // stored as SQLite's date functions read them; a text for a text
+        // column (N'…') that looks the same stays as it is, and so does
+        // anything not of exactly that form.
+        {"insert into ckmx (hh,sj) values (N'1','20210624 08:05:09')",
+         "insert into ckmx (hh,sj) values ('1','2021-06-24 08:05:09')"},
+        {"select * from t where d='20211231' and c=N'20211231'",
+         "select * from t where d='2021-12-31' and c='20211231'"},
+        {"select '2021062408:05:09', '202106241', '20210624 8:05:09' from t",
+         "select '2021062408:05:09', '202106241', '20210624 8:05:09' from t"},
+        {"select * from t where a like N'%DN\\[50]%' ESCAPE '\\'",
+         "select * from t where a like '%DN\\[50]%' ESCAPE '\\'"},
         // Nested block comments are one comment, as in T-SQL.
         {"select a /* x /* y */ top 1 */ from t", "select a /* x / * y * / top 1 */ from t"},
         // System objects.

@@ -11,6 +11,31 @@ TEST(SqlText, QuotedDoublesSingleQuotesAndLeavesEverythingElse)
     EXPECT_EQ(sqltext::quoted(QString()), QString());
 }
 
+// Texts for nvarchar columns, date-times every login reads alike, and a
+// keyword matched as typed inside a LIKE pattern.
+TEST(SqlText, LiteralsForSqlServer)
+{
+    const auto s = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const struct {
+        QString given;
+        const char* expected;
+    } cases[] = {
+        {sqltext::nvarchar(s("RVV 3*1.5mm²")), "N'RVV 3*1.5mm²'"},
+        {sqltext::nvarchar(s("O'Brien")), "N'O''Brien'"},
+        {sqltext::nvarchar(QString()), "N''"},
+        {sqltext::dateTime(s("2021-06-24 08:05:09")), "'20210624 08:05:09'"},
+        {sqltext::dateTime(s("2021-12-31")), "'20211231'"},
+        // Anything else stays as it was given, quoted.
+        {sqltext::dateTime(QString()), "''"},
+        {sqltext::dateTime(s("24.06.2021 8:05")), "'24.06.2021 8:05'"},
+        {sqltext::dateTime(s("x'")), "'x'''"},
+        {sqltext::likeText(s("DN[50] 100%_a\\b")), "DN\\[50] 100\\%\\_a\\\\b"},
+        {sqltext::likeText(s("螺栓 M8")), "螺栓 M8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.given, s(c.expected));
+}
+
 TEST(SqlText, OnlyPlainNumbersAreTakenApart)
 {
     for (const char* good : {"1", "0", "12.5", "-3", "+4", ".5", "5.", "1e3", "2.5E-2", " 7 "})

@@ -851,7 +851,7 @@ void ScanWindowTest::quantityThatCannotBeStagedSaysSo()
              qPrintable(promptLines().first()));
     QCOMPARE(f->player.played, QStringList{prompts::kScanFailed});
     QCOMPARE(f->logEntries().size(), 1);
-    QVERIFY(f->logEntries().first().startsWith(s("修改缓存记录失败 ,update ckmx set sl='5' where hh='1'\r\n")));
+    QVERIFY(f->logEntries().first().startsWith(s("修改缓存记录失败 ,update ckmx set sl='5' where hh=N'1'\r\n")));
 }
 
 void ScanWindowTest::gridRepaintCopiesWhatItDrewBefore()

@@ -154,7 +154,7 @@ void StagingSyncTest::failedRewriteLeavesTableAndGridAlike_data()
     QTest::newRow("begin") << s("BEGIN TRANSACTION") << s("无法开始事务")
                            << s("开始缓存事务失败  BEGIN TRANSACTION\r\n");
     QTest::newRow("removal") << s("delete from ckmx") << s("删除缓存记录失败")
-                             << s("删除缓存记录失败  delete from ckmx where hh='3'\r\n");
+                             << s("删除缓存记录失败  delete from ckmx where hh=N'3'\r\n");
     QTest::newRow("renumbering") << s("update ckmx set hh") << s("更新行号失败")
                                  << s("更新缓存行号失败  ") + renumber + s("\r\n");
     QTest::newRow("commit") << s("COMMIT TRANSACTION") << s("无法提交事务")
@@ -462,7 +462,7 @@ void StagingSyncTest::gridActionsReopenAClosedConnection()
     QCOMPARE(f->player.played, QStringList(2, prompts::kScanFailed));
     const QStringList failures = logEntries().mid(2);
     QCOMPARE(failures.size(), 2);
-    QVERIFY(failures[0].startsWith(s("修改缓存记录失败 ,update ckmx set sl='4' where hh='2'")));
+    QVERIFY(failures[0].startsWith(s("修改缓存记录失败 ,update ckmx set sl='4' where hh=N'2'")));
     QCOMPARE(failures[1], s("清空缓存数据失败  delete from ckmx"));
 
     testsettings::writeKey(QStringLiteral("连接配制"), QStringLiteral("服务器"), server);

@@ -31,11 +31,18 @@ TEST(StockSearch, PatternAndKeywordLength)
         bool longEnough;
     };
     const Case cases[] = {
-        {"螺栓 M8", "螺栓%M8", true}, {" 螺栓 ", "%螺栓%", true}, // blanks become % before the trim
+        {"螺栓 M8", "螺栓%M8", true},
+        {" 螺栓 ", "%螺栓%", true}, // blanks become % before the trim
         {"　螺栓　", "螺栓", true}, // ideographic spaces are trimmed
-        {"a b", "a%b", true},         {"ab", "ab", false}, // two ASCII bytes
+        {"a b", "a%b", true},
+        {"ab", "ab", false}, // two ASCII bytes
         {"螺", "螺", false}, // one Chinese character: two GBK bytes
         {"3' 液压", "3'%液压", true},
+        // What LIKE would take for wildcards or a character set is matched
+        // as typed; the blanks between words still match anything.
+        {"DN[50]", "DN\\[50]", true},
+        {"100% 铜", "100\\%%铜", true},
+        {"A_1 x\\y", "A\\_1%x\\\\y", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScanStation::searchPattern(s(c.keyword)), s(c.pattern)) << c.keyword;
