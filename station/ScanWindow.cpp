@@ -121,6 +121,16 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     m_station.setPlayer(player);
     buildControls();
     applyStyle();
+    // The skin draws a group's title over its top edge: the controls inside
+    // start below it, measured in the title's own face and size (set by the
+    // style sheet just applied).
+    for (QGroupBox* group : findChildren<QGroupBox*>()) {
+        if (QLayout* inside = group->layout()) {
+            const QMargins m = inside->contentsMargins();
+            inside->setContentsMargins(m.left(), std::max(m.top(), controls::titleRoom(group) + 2), m.right(),
+                                       m.bottom());
+        }
+    }
     // The two top panels never get less than their text fields and titles
     // need (their size hint can be smaller once the style sheet is on).
     for (const char* name : {"分组框5", "分组框6"}) {
@@ -432,15 +442,6 @@ void ScanWindow::buildControls()
     m_unmark->setSingleShot(true);
     m_unmark->setInterval(kMarkMs);
     connect(m_unmark, &QTimer::timeout, this, [this] { markScanField(false); });
-
-    // The skin draws a group's title over its top edge: the controls inside
-    // start below it.
-    for (QGroupBox* group : findChildren<QGroupBox*>()) {
-        if (QLayout* inside = group->layout()) {
-            const QMargins m = inside->contentsMargins();
-            inside->setContentsMargins(m.left(), std::max(m.top(), controls::titleRoom(group)), m.right(), m.bottom());
-        }
-    }
 
     编辑框_条码->installEventFilter(this);
     编辑框_查询库存关键字->installEventFilter(this);

@@ -1470,6 +1470,12 @@ void ScanWindowTest::nothingIsCutOff()
                                   .arg(title.top())
                                   .arg(title.width())
                                   .arg(title.height())));
+        // Nothing inside covers it.
+        for (QWidget* inside : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inside->isVisible())
+                QVERIFY2(!inside->geometry().intersects(title),
+                         qPrintable(box->objectName() + s(" title covered by ") + inside->objectName()));
+        }
     }
     // The refusal on top of 信息 is read whole: wrapped, nothing to its right.
     auto* info = child<QPlainTextEdit>(s("编辑框_提示"));
