@@ -37,6 +37,17 @@ inline QString minusOne()
     return QStringLiteral("#QM-MINUS");
 }
 
+// Answers the open question 是 (yes) or 否 (no), as the box's buttons do:
+// a clerk with full hands answers with the scanner.
+inline QString answerYes()
+{
+    return QStringLiteral("#QM-YES");
+}
+inline QString answerNo()
+{
+    return QStringLiteral("#QM-NO");
+}
+
 inline QString prefix()
 {
     return QStringLiteral("#QM-");

@@ -514,12 +514,17 @@ private:
             headercheck::check(m_rs, m_header.出库仓库, m_header.经手人, m_header.出库类别);
         const QString values =
             m_header.出库仓库 + QStringLiteral("、") + m_header.经手人 + QStringLiteral("、") + m_header.出库类别;
-        if (result.passed())
+        if (!unsaved.isEmpty())
+            // The station refuses every scan without a saved header: the PC
+            // is not ready for a shift, whatever else passes.
+            add(QStringLiteral("header"), false,
+                QStringLiteral("材料出库单表头未保存（缺少") + unsaved.join(QStringLiteral("、"))
+                    + QStringLiteral("），扫码出库会拒绝每一次扫码；试写出库单时暂用U8列表的第一项 —— "
+                                     "请启动 Quillmark，在启动窗口的“仓库”“经手人”“出库类别”列表中选择，"
+                                     "点“保存设置”，然后再检查一次"));
+        else if (result.passed())
             add(QStringLiteral("header"), true,
-                QStringLiteral("材料出库单表头（") + values + QStringLiteral("）与U8一致")
-                    + (unsaved.isEmpty() ? QString()
-                                         : QStringLiteral("；") + unsaved.join(QStringLiteral("、"))
-                               + QStringLiteral("尚未在启动窗口保存，试写时取U8列表的第一项")));
+                QStringLiteral("材料出库单表头（") + values + QStringLiteral("）与U8一致"));
         else
             add(QStringLiteral("header"), false,
                 QStringLiteral("材料出库单表头（") + values + QStringLiteral("）：")
@@ -728,7 +733,7 @@ QString Report::summary() const
     if (passed())
         return QStringLiteral("全部 %1 项检查通过，可以上线。").arg(lines.size());
     const auto failed = std::count_if(lines.cbegin(), lines.cend(), [](const Line& l) { return !l.passed; });
-    return QStringLiteral("%1 项检查中有 %2 项未通过：请按 ✘ 行的说明处理，然后再检查一次。")
+    return QStringLiteral("%1 项检查中有 %2 项未通过：请按 × 行的说明处理，然后再检查一次。")
         .arg(lines.size())
         .arg(failed);
 }
@@ -737,7 +742,7 @@ QString Report::text() const
 {
     QString out;
     for (const Line& line : lines)
-        out += (line.passed ? QStringLiteral("✔ ") : QStringLiteral("✘ ")) + line.text + u'\n';
+        out += (line.passed ? kPassMark : kFailMark) + u' ' + line.text + u'\n';
     return out + summary() + u'\n';
 }
 

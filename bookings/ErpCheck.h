@@ -25,6 +25,12 @@
 
 namespace erpcheck {
 
+// The marks in front of each line: in GBK and in every CJK font (the
+// Dingbats ✔ and ✘ are in neither, and show as empty squares on a PC whose
+// fonts lack them).
+inline const QString kPassMark = QStringLiteral("√");
+inline const QString kFailMark = QStringLiteral("×");
+
 struct Line {
     QString check; // which check: "table:inventory", "rights:ckmx", "voucher" …
     bool passed = false;
@@ -37,7 +43,8 @@ struct Report {
     bool passed() const;
     // How many checks passed, as the last line of text() says it.
     QString summary() const;
-    // One line per check, "✔ " or "✘ " in front, and the summary.
+    // One line per check, kPassMark or kFailMark and a blank in front, and
+    // the summary.
     QString text() const;
 };
 

@@ -25,6 +25,9 @@ namespace {
 
 const QString kHeaderSection = QStringLiteral("材料出库单表头");
 const QString kProductionSection = QStringLiteral("生产课");
+// The deletion #QM-UNDO makes, as the log names it; it says in 信息 itself
+// what it removed.
+const QString kUndoAction = QStringLiteral("撤销最后一次扫码");
 
 // A scan as it goes into the log: control characters (a scanner sending
 // Tab, CR or GS inside a code) are written visibly, never raw.
@@ -58,6 +61,21 @@ QString lineName(int number)
 // number before the star makes a count, so a code that holds a star is
 // still a code.
 const QRegularExpression kCounted(QStringLiteral("^[ +]*([0-9]*\\.?[0-9]+|[0-9]+\\.)[ ]*\\*(.+)$"));
+
+// What a scanned code is when it is no material ("" for a material): the
+// kinds the station tells apart by their first characters.
+QString notMaterial(const QString& code)
+{
+    if (commandcodes::isCommand(code))
+        return QStringLiteral("命令码");
+    if (code.startsWith(u'R'))
+        return QStringLiteral("员工卡");
+    if (code.startsWith(u'S') || code.startsWith(u's'))
+        return QStringLiteral("设备码");
+    if (code.startsWith(u'%'))
+        return QStringLiteral("扫码枪设置码");
+    return {};
+}
 
 } // namespace
 
@@ -98,8 +116,13 @@ IssueOutcome MaterialIssue::open()
         missing << QStringLiteral("经手人");
     if (masterdata::codePart(m_fields.出库类别).isEmpty())
         missing << QStringLiteral("出库类别");
-    m_headerMissing = missing.isEmpty()
-        ? QString()
+    // A set.ini that is not read at all is named as such.
+    const QString unread = settings::unreadableReason();
+    m_headerMissing = missing.isEmpty() ? QString()
+        : !unread.isEmpty()
+        ? unread
+            + QStringLiteral("，材料出库单表头没有读到，不能扫码：请IT人员修复或删除该文件，再在启动窗口选择"
+                             "出库仓库、经手人和出库类别，按“保存设置”！！")
         : QStringLiteral("材料出库单表头未设置（缺少") + missing.join(QStringLiteral("、"))
             + QStringLiteral(
                 "），不能扫码：请关闭扫码出库，在启动窗口的列表中选择出库仓库、经手人和出库类别，按“保存设置”"
@@ -304,14 +327,25 @@ IssueOutcome MaterialIssue::scan(const QString& text)
                        prompts::kScanFailed);
     const QRegularExpressionMatch counted = kCounted.match(code);
     if (counted.hasMatch()) {
+        // A count goes with a material only: "5*R10001" is no five badges.
+        const QString rest = textcodec::trimBlanks(counted.captured(2));
+        if (const QString kind = notMaterial(rest); !kind.isEmpty()) {
+            clearItem();
+            return refusal(QStringLiteral("条码【") + code + QStringLiteral("】 中“*”后面的【") + rest
+                               + QStringLiteral("】 是") + kind
+                               + QStringLiteral("，不是材料：数量只能写在材料条码前面，未处理！！"),
+                           prompts::kScanFailed);
+        }
         const QString count = textcodec::trimBlanks(counted.captured(1));
         const std::optional<Quantity> quantity = Quantity::fromText(count);
-        if (!quantity)
+        if (!quantity) {
+            clearItem();
             return refusal(QStringLiteral("数量【") + count
                                + QStringLiteral("】 无效：须为大于0的数，最多两位小数，小数点前最多16位；条码【") + code
                                + QStringLiteral("】 未添加！！"),
                            prompts::kScanFailed);
-        return material(textcodec::trimBlanks(counted.captured(2)), *quantity, true);
+        }
+        return material(rest, *quantity, true);
     }
     return material(code, *Quantity::fromText(QStringLiteral("1")), false);
 }
@@ -326,16 +360,18 @@ IssueOutcome MaterialIssue::person(const QString& jobNumber)
     if (!found.found()) {
         const QString text =
             QStringLiteral("未查找到工号【") + jobNumber + QStringLiteral("】 的记录，请与系统管理员联系！");
+        // The worker at the counter is not the one before: nothing more is
+        // booked on that one's name or device.
+        clearCollector();
+        clearDevice();
+        emit fieldsChanged();
         return refusal(text, prompts::kEmployeeNotFound);
     }
     // A device is scanned for one worker: the badge of another person ends
     // it, also in 生产课 (a device scanned before the first badge goes with
     // that badge).
-    if (!m_collectorJob.isEmpty() && m_collectorJob != jobNumber) {
-        m_fields.设备.clear();
-        m_fields.设备名称.clear();
-        m_fields.线别.clear();
-    }
+    if (!m_collectorJob.isEmpty() && m_collectorJob != jobNumber)
+        clearDevice();
     m_collectorJob = jobNumber;
     m_fields.领料人 = found.领料人;
     m_fields.领料部门 = found.部门名称;
@@ -354,10 +390,14 @@ IssueOutcome MaterialIssue::device(const QString& deviceCode)
     if (!masterdata::findDevice(records, deviceCode, found))
         return failedRead(records, QStringLiteral("查询设备失败 "), masterdata::deviceQuery(deviceCode),
                           QStringLiteral("S") + deviceCode);
-    if (!found.found)
+    if (!found.found) {
+        // The device the clerk meant is not the one shown before.
+        clearDevice();
+        emit fieldsChanged();
         return refusal(QStringLiteral("未查找到设备编码【") + deviceCode
                            + QStringLiteral("】 的设备 请确认设备信息表中是否有增加！！"),
                        prompts::kScanFailed);
+    }
     m_fields.设备 = found.当前设备号;
     m_fields.设备名称 = found.当前设备名称;
     m_fields.线别 = found.当前线别;
@@ -370,6 +410,9 @@ IssueOutcome MaterialIssue::device(const QString& deviceCode)
 
 IssueOutcome MaterialIssue::material(const QString& code, Quantity quantity, bool counted)
 {
+    // The item panel shows what this scan staged: a refused one leaves it
+    // empty, not showing an item the scan did not add.
+    clearItem();
     if (m_fields.领料人.isEmpty()) {
         写日志(QStringLiteral("请先刷人员条码！！条码【") + visible(code) + QStringLiteral("】 未处理"));
         IssueOutcome out;
@@ -431,11 +474,8 @@ IssueOutcome MaterialIssue::material(const QString& code, Quantity quantity, boo
                              日期时间文本(Clock::now())};
     // Outside the production section a device applies to one line only.
     const auto endDevice = [this] {
-        if (m_fields.领料部门 != kProductionSection) {
-            m_fields.设备.clear();
-            m_fields.设备名称.clear();
-            m_fields.线别.clear();
-        }
+        if (m_fields.领料部门 != kProductionSection)
+            clearDevice();
     };
     IssueOutcome out;
     if (m_mergeRepeats && !counted && !m_lines.isEmpty()) {
@@ -537,12 +577,21 @@ IssueOutcome MaterialIssue::command(const QString& code)
         return stepNewest(1);
     if (code.compare(commandcodes::minusOne(), Qt::CaseInsensitive) == 0)
         return stepNewest(-1);
+    if (code.compare(commandcodes::answerYes(), Qt::CaseInsensitive) == 0
+        || code.compare(commandcodes::answerNo(), Qt::CaseInsensitive) == 0) {
+        if (m_pending)
+            return answer(code.compare(commandcodes::answerYes(), Qt::CaseInsensitive) == 0);
+        IssueOutcome out;
+        out.say(QStringLiteral("条码【") + code.toUpper() + QStringLiteral("】：现在没有需要回答的提问。"));
+        return out;
+    }
     return refusal(QStringLiteral("条码【") + code + QStringLiteral("】 不是本程序的命令码（")
                        + commandcodes::writeVoucher() + QStringLiteral(" 生成材料出库单，")
                        + commandcodes::undoLastScan() + QStringLiteral(" 删除最后扫码的一行，")
                        + commandcodes::plusOne() + QStringLiteral(" 最后一行数量加1，") + commandcodes::minusOne()
-                       + QStringLiteral(" 最后一行数量减1，") + commandcodes::cancel()
-                       + QStringLiteral(" 取消），未处理！！"),
+                       + QStringLiteral(" 最后一行数量减1，") + commandcodes::answerYes()
+                       + QStringLiteral(" 回答“是”，") + commandcodes::answerNo() + QStringLiteral(" 回答“否”，")
+                       + commandcodes::cancel() + QStringLiteral(" 取消），未处理！！"),
                    prompts::kScanFailed);
 }
 
@@ -593,6 +642,31 @@ void MaterialIssue::updateStockHint()
             QStringLiteral("出库明细中本存货合计 ") + total.text() + QStringLiteral("，超过现存量 ") + m_fields.现存量;
     }
     emit fieldsChanged();
+}
+
+void MaterialIssue::clearItem()
+{
+    for (QString* f : {&m_fields.存货编码, &m_fields.存货名称, &m_fields.规格型号, &m_fields.单位, &m_fields.数量,
+                       &m_fields.现存量, &m_fields.货位编码, &m_fields.货位名称})
+        f->clear();
+    m_fields.现存量不足 = false;
+    m_fields.现存量提示.clear();
+    emit fieldsChanged();
+}
+
+void MaterialIssue::clearCollector()
+{
+    m_collectorJob.clear();
+    m_fields.领料人.clear();
+    m_fields.领料部门.clear();
+    m_fields.领料线别.clear();
+}
+
+void MaterialIssue::clearDevice()
+{
+    m_fields.设备.clear();
+    m_fields.设备名称.clear();
+    m_fields.线别.clear();
 }
 
 int MaterialIssue::rowOf(int number) const
@@ -653,6 +727,11 @@ IssueOutcome MaterialIssue::editQuantity(int row, const QString& typed)
                     + putBack + QStringLiteral("！！"),
                 Tone::Refusal);
         out.sound = prompts::kScanFailed;
+        return out;
+    }
+    // Less than before never asks about stock: it can only ease an overdraw.
+    if (*kept < line.quantity) {
+        saveQuantity(row, *kept, out);
         return out;
     }
     RecordSet stockRecords = m_erp.cursor();
@@ -762,6 +841,7 @@ IssueOutcome MaterialIssue::answer(bool yes)
             out.say(QStringLiteral("存货编码【") + q.line.inventoryCode + QStringLiteral("】 数量【")
                         + q.quantity.text() + QStringLiteral("】 超现存量，未添加"),
                     Tone::Refusal);
+            clearItem();
         }
         return out;
     case PendingQuestion::Kind::Quantity: {
@@ -918,8 +998,20 @@ IssueOutcome MaterialIssue::deleteRows(int first, int last, const QString& how)
     QVector<staging::Line> rest = before;
     rest.remove(first, last - first + 1);
     resetLines(rest);
-    if (followDeletion(before, removed, out))
-        logDeleted(how, gone);
+    if (!followDeletion(before, removed, out))
+        return out;
+    logDeleted(how, gone);
+    if (how != kUndoAction) {
+        // What went, as the grid showed it before (the numbers above it
+        // have moved down since).
+        QStringList named;
+        for (const staging::Line& l : gone)
+            named << lineName(l.number) + QStringLiteral(" 存货编码【") + l.inventoryCode + QStringLiteral("】 数量【")
+                    + l.quantity.text() + QStringLiteral("】");
+        out.say(QStringLiteral("已删除")
+                + (gone.size() > 1 ? QString::number(gone.size()) + QStringLiteral(" 行：") : QString())
+                + named.join(QStringLiteral("；")) + QStringLiteral("（") + how + QStringLiteral("）"));
+    }
     return out;
 }
 
@@ -948,8 +1040,9 @@ IssueOutcome MaterialIssue::undoLastScan()
     // New lines always go on top and deletions keep the order: the top line
     // is the one the newest remaining scan added.
     const staging::Line top = m_lines.first();
-    IssueOutcome out = deleteRows(0, 0, QStringLiteral("撤销最后一次扫码"));
+    IssueOutcome out = deleteRows(0, 0, kUndoAction);
     if (!out.refused()) {
+        clearItem();
         out.say(QStringLiteral("已撤销最后一次扫码：删除行号【") + QString::number(top.number)
                     + QStringLiteral("】 存货编码【") + top.inventoryCode + QStringLiteral("】"),
                 Tone::Success);
@@ -1043,7 +1136,12 @@ IssueOutcome MaterialIssue::writeVoucher()
     m_unsaved.clear();
     m_foreignBins.clear();
     resetLines({});
+    // The voucher ends the issue: the next worker starts with his badge.
+    clearItem();
+    clearCollector();
+    clearDevice();
     updateStockHint();
+    emit fieldsChanged();
     // The voucher's number stands on top; a warning about the counters
     // below it.
     if (!written.countersUpdated)

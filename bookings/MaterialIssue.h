@@ -207,6 +207,11 @@ private:
     // press is disarmed and the stock hint follows.
     void linesChangedBy(IssueOutcome& out);
     void updateStockHint();
+    // The item panel (the last material), the collector and the device
+    // emptied: they show what the last scan staged, nothing older.
+    void clearItem();
+    void clearCollector();
+    void clearDevice();
     void disarm(IssueOutcome* out = nullptr);
     int rowOf(int number) const;
     bool reconnect();

@@ -18,6 +18,19 @@ const QString kNoLines = QStringLiteral("没有明细材料需要生成材料出
 const QString kWriting = QStringLiteral("材料出库单生成中。。。");
 const QString kNoVoucherId = QStringLiteral("取主表ID失败！请联系开发人员！");
 const QString kFailed = QStringLiteral("材料出库生单失败，请联系系统开发人员！");
+
+// The first line of a failed voucher says who acts: a cause the IT person
+// or the clerk can mend names it; only what is left goes to the developer.
+QString failedBecause(const QString& prompt, const QString& cause)
+{
+    if (prompt != kFailed)
+        return prompt;
+    if (cause == failurecause::kReadOnly)
+        return QStringLiteral("材料出库生单失败，请联系IT人员，由数据库管理员把账套数据库恢复为可写！");
+    if (cause == failurecause::kDiskFull)
+        return QStringLiteral("材料出库生单失败，请联系IT人员，由数据库管理员扩容数据库磁盘或截断日志！");
+    return prompt;
+}
 const QString kCounterFailed = QStringLiteral("最大单据号更新失败，请联系开发人员");
 
 // The ERP's text columns are nvarchar.
@@ -174,7 +187,7 @@ VoucherOutcome VoucherWriter::writeLines(const VoucherHeader& header, const QVec
         const QString cause = failurecause::describe(driverError, connection.isOpen(), code);
         if (connection.inTransaction() && !connection.rollbackTransaction())
             写日志(QStringLiteral("材料出库单回滚失败，已断开数据库连接  ") + ErpConnection::kRollbackText);
-        out.prompts << (cause.isEmpty() ? prompt : prompt + QStringLiteral("\r\n") + cause);
+        out.prompts << (cause.isEmpty() ? prompt : failedBecause(prompt, cause) + QStringLiteral("\r\n") + cause);
         out.resetScan = resetScan;
         if (sound)
             out.sound = prompts::kScanFailed;

@@ -122,6 +122,18 @@ QString ConnectionSetup::failureReason(const QString& driverText, const QString&
         embedded ? QString() : QStringLiteral("\n（ODBC 驱动程序：") + odbcdrivers::chosen() + QStringLiteral("）");
     switch (causeOf(driverText, nativeCode)) {
     case Cause::NoServer:
+    case Cause::NoAccountSet:
+        // A set.ini that is not read at all is named as such.
+        if (const QString unread = settings::unreadableReason(); !unread.isEmpty())
+            return unread
+                + QStringLiteral("，其中的连接配制没有读到。请修复或删除该文件，然后在连接配制窗口中填写服务器，"
+                                 "选择U8账套，测试后应用。");
+        break;
+    default:
+        break;
+    }
+    switch (causeOf(driverText, nativeCode)) {
+    case Cause::NoServer:
         return QStringLiteral("set.ini 的“连接配制”中“服务器”是空的，没有连接任何服务器。请在连接配制窗口中填写服务器，"
                               "选择U8账套，测试后应用。");
     case Cause::NoAccountSet:
@@ -150,6 +162,13 @@ QString ConnectionSetup::failureReason(const QString& driverText, const QString&
                    .arg(server, trimBlanks(tried.login))
             + driver;
     case Cause::DatabaseMissing:
+        // Listing the account sets names none: the login's own database
+        // could not be opened.
+        if (trimBlanks(tried.accountSet).isEmpty())
+            return QStringLiteral("服务器【%1】上打不开登录【%2】的默认数据库：它不存在，或登录【%2】无权访问它。"
+                                  "请让数据库管理员检查该登录的默认数据库和权限。")
+                       .arg(server, trimBlanks(tried.login))
+                + driver;
         return QStringLiteral("服务器【%1】上打不开账套【%2】：没有这个数据库，它不是U8账套，或登录【%3】无权访问它。")
                    .arg(server, trimBlanks(tried.accountSet), trimBlanks(tried.login))
             + driver;

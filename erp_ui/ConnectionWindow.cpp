@@ -16,9 +16,6 @@
 
 namespace {
 
-// ✘ lines the check's message box shows before its details.
-constexpr int kShownFailures = 12;
-
 template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromUtf8(name));
@@ -211,20 +208,19 @@ void ConnectionWindow::检查()
                                          selectedAccountSet()};
     const erpcheck::Report report = erpcheck::run(values, erpcheck::savedHeader());
 
-    // The failures first (what to do is on each line), the whole report
-    // under 详细信息; the log keeps the failures.
+    // The failures first (what to do is on each line) and the verdict, then
+    // the whole report, every line readable; the log keeps the failures.
     QStringList shown;
     for (const erpcheck::Line& line : report.lines) {
         if (line.passed)
             continue;
         写日志(QStringLiteral("上线检查未通过：") + line.text);
-        if (shown.size() < kShownFailures)
-            shown << QStringLiteral("✘ ") + line.text;
+        shown << erpcheck::kFailMark + u' ' + line.text;
     }
-    shown << report.summary();
-    msgbox::showWith(shown.join(QStringLiteral("\n")),
-                     report.passed() ? msgbox::Icon::Information : msgbox::Icon::Error, QStringLiteral("上线检查"),
-                     this, [&](QMessageBox& box) { box.setDetailedText(report.text()); });
+    shown << report.summary() << QString() << QStringLiteral("全部检查项：") << report.text().trimmed();
+    msgbox::showReport(shown.join(QStringLiteral("\n")),
+                       report.passed() ? msgbox::Icon::Information : msgbox::Icon::Error, QStringLiteral("上线检查"),
+                       this);
 }
 
 void ConnectionWindow::取消()

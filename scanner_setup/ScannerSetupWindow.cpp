@@ -1,11 +1,15 @@
 #include "scanner_setup/ScannerSetupWindow.h"
 
+#include "scanner_setup/CommandSheet.h"
 #include "scanner_setup/PictureBox.h"
 #include "scanner_setup/SetupCode.h"
 #include "ui/Controls.h"
+#include "ui/MessageBox.h"
 #include "ui/WindowFit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,6 +109,13 @@ ScannerSetupWindow::ScannerSetupWindow(QWidget* owner, const QString& pictureDir
     auto* selfTest = makeButton(分组框1, QStringLiteral("按钮_扫描测试"), QStringLiteral("扫描测试"));
     buttons->addWidget(selfTest, 4, 0);
     connect(selfTest, &QPushButton::clicked, this, [this] { startSelfTest(); });
+    // The command codes on one A4 page, for the counter.
+    auto* print = makeButton(分组框1, QStringLiteral("按钮_打印命令条码"), QStringLiteral("打印命令条码"));
+    buttons->addWidget(print, 4, 1);
+    connect(print, &QPushButton::clicked, this, [this] { printCommandSheet(); });
+    auto* pdf = makeButton(分组框1, QStringLiteral("按钮_命令条码存为PDF"), QStringLiteral("存为PDF"));
+    buttons->addWidget(pdf, 3, 1);
+    connect(pdf, &QPushButton::clicked, this, [this] { saveCommandSheet(); });
     // The second column starts where the design has it, beside the first
     // command code below.
     buttons->setColumnMinimumWidth(0, 90);
@@ -117,7 +130,7 @@ ScannerSetupWindow::ScannerSetupWindow(QWidget* owner, const QString& pictureDir
     auto* commandCodes = new QGridLayout;
     commandCodes->setHorizontalSpacing(0);
     commandCodes->setVerticalSpacing(2);
-    constexpr int kPerRow = 3;
+    constexpr int kPerRow = 4;
     const QList<SetupCode::Command> commands = SetupCode::stationCommands();
     for (qsizetype i = 0; i < commands.size(); ++i) {
         const int row = int(i) / kPerRow * 2;
@@ -172,6 +185,45 @@ ScannerSetupWindow::ScannerSetupWindow(QWidget* owner, const QString& pictureDir
     connect(&m_scanPause, &QTimer::timeout, this, [this] { judgeScan(); });
 
     focusTextBox();
+}
+
+void ScannerSetupWindow::printCommandSheet()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Quillmark 扫码出库命令条码"));
+    if (choosePrinter(printer) && !commandsheet::draw(printer))
+        msgbox::show(QStringLiteral("命令条码未能打印：打印机“") + printer.printerName()
+                         + QStringLiteral("”不能打印。"),
+                     msgbox::Icon::Error, msgbox::kDefaultCaption, this);
+    focusTextBox();
+}
+
+void ScannerSetupWindow::saveCommandSheet()
+{
+    const QString path = commandSheetPath(QDir::home().filePath(QStringLiteral("Quillmark命令条码.pdf")));
+    if (!path.isEmpty()) {
+        QString error;
+        if (commandsheet::savePdf(path, &error))
+            msgbox::show(QStringLiteral("命令条码已存为“") + QDir::toNativeSeparators(path)
+                             + QStringLiteral("”，打开后用A4纸原尺寸打印。"),
+                         msgbox::Icon::Information, msgbox::kDefaultCaption, this);
+        else
+            msgbox::show(error, msgbox::Icon::Error, msgbox::kDefaultCaption, this);
+    }
+    focusTextBox();
+}
+
+bool ScannerSetupWindow::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印命令条码"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString ScannerSetupWindow::commandSheetPath(const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("命令条码存为PDF"), suggested,
+                                        QStringLiteral("PDF 文件 (*.pdf)"));
 }
 
 void ScannerSetupWindow::setScanPause(std::chrono::milliseconds pause)

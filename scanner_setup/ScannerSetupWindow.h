@@ -16,6 +16,7 @@
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class PictureBox;
 struct SetupCode;
@@ -36,6 +37,12 @@ protected:
     // A window whose scans come faster than a person's (a test's typed
     // codes) judges them after a shorter pause.
     void setScanPause(std::chrono::milliseconds pause);
+    // Where 存为PDF writes the command sheet: the clerk's choice in a file
+    // dialog ("" when cancelled). A test's window answers without one.
+    virtual QString commandSheetPath(const QString& suggested);
+    // The printer 打印命令条码 prints on: the clerk's choice in the print
+    // dialog (false when cancelled).
+    virtual bool choosePrinter(QPrinter& printer);
 
 private:
     void showCommandCode(const SetupCode& code);
@@ -45,6 +52,8 @@ private:
     void stopSelfTest();
     void judgeScan();
     void focusTextBox();
+    void printCommandSheet();
+    void saveCommandSheet();
 
     QString m_pictureDirectory;
     ScanSelfTest m_selfTest;

@@ -47,6 +47,8 @@ QList<SetupCode::Command> SetupCode::stationCommands()
         {QStringLiteral("图片框_命令_取消"), QStringLiteral("取消"), commandcodes::cancel()},
         {QStringLiteral("图片框_命令_加一"), QStringLiteral("最后一行数量加1"), commandcodes::plusOne()},
         {QStringLiteral("图片框_命令_减一"), QStringLiteral("最后一行数量减1"), commandcodes::minusOne()},
+        {QStringLiteral("图片框_命令_是"), QStringLiteral("回答提问“是”"), commandcodes::answerYes()},
+        {QStringLiteral("图片框_命令_否"), QStringLiteral("回答提问“否”"), commandcodes::answerNo()},
     };
 }
 

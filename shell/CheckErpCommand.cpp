@@ -1,6 +1,7 @@
 #include "shell/CheckErpCommand.h"
 
 #include "app/AppPaths.h"
+#include "app/Settings.h"
 #include "bookings/ErpCheck.h"
 #include "erp/ConnectionSetup.h"
 
@@ -55,11 +56,29 @@ int run(int& argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
     useParentConsole();
 
-    const ConnectionSetup::Values values = ConnectionSetup::stored();
+    return check(print);
+}
+
+int check(const std::function<void(const QString&)>& print)
+{
     print(QStringLiteral("Quillmark ERP上线检查（设置文件 ") + apppaths::settingsFile() + QStringLiteral("）\n"));
+    // A set.ini that is not read (too large, no permission, no file) is
+    // named as such, not taken for one without a server.
+    if (const QString unread = settings::unreadableReason(); !unread.isEmpty()) {
+        print(erpcheck::kFailMark + u' ' + unread
+              + QStringLiteral(" —— 请修复或删除该文件后重新启动 Quillmark，"
+                               "在“数据库连接配制”中测试并应用连接\n"));
+        return 1;
+    }
+    const ConnectionSetup::Values values = ConnectionSetup::stored();
     if (values.server.isEmpty() || values.accountSet.isEmpty()) {
-        print(QStringLiteral(
-            "✘ 设置文件中没有“服务器”或“账套” —— 请先启动 Quillmark，在“数据库连接配制”中测试并应用连接\n"));
+        QStringList missing;
+        if (values.server.isEmpty())
+            missing << QStringLiteral("“服务器”");
+        if (values.accountSet.isEmpty())
+            missing << QStringLiteral("“账套”");
+        print(erpcheck::kFailMark + QStringLiteral(" 设置文件中没有") + missing.join(QStringLiteral("和"))
+              + QStringLiteral(" —— 请先启动 Quillmark，在“数据库连接配制”中测试并应用连接\n"));
         return 1;
     }
     const erpcheck::Report report = erpcheck::run(values, erpcheck::savedHeader());

@@ -36,6 +36,18 @@ SaveResult save(const Choice& choice, QString* error)
     return written ? SaveResult::Saved : SaveResult::Failed;
 }
 
+QString incompleteMessage(const Choice& choice)
+{
+    QStringList missing;
+    if (!choice.warehouse)
+        missing << QStringLiteral("“仓库”");
+    if (!choice.handler)
+        missing << QStringLiteral("“经手人”");
+    if (!choice.category)
+        missing << QStringLiteral("“出库类别”");
+    return kIncompleteMessage + QStringLiteral("：请选择") + missing.join(QStringLiteral("、"));
+}
+
 QString savedValue(headerlists::Kind kind)
 {
     return settings::readKey(kSection, keyOf(kind));

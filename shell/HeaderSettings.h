@@ -45,6 +45,9 @@ QString missingHint(const QStringList& missing);
 QString savedValue(headerlists::Kind kind);
 
 inline const QString kIncompleteMessage = QStringLiteral("信息不完整请重新录入");
+// kIncompleteMessage naming the lists left unselected:
+// "信息不完整请重新录入：请选择“仓库”、“出库类别”".
+QString incompleteMessage(const Choice& choice);
 inline const QString kSavedMessage = QStringLiteral("保存成功！");
 
 } // namespace headersettings

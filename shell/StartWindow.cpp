@@ -162,6 +162,18 @@ StartWindow::StartWindow(Workstation& workstation, QWidget* parent)
     });
     connect(m_onlineMode, &QPushButton::clicked, this, &StartWindow::onOnlineModeClicked);
     connect(m_connection, &QPushButton::clicked, this, &StartWindow::onConnectionClicked);
+    // The clerk's first key starts the station: Enter or Space on 在线模式.
+    m_onlineMode->setFocus(Qt::OtherFocusReason);
+}
+
+void StartWindow::comeBack()
+{
+    // After a window of its own has closed (the connection window at the
+    // first start, above all) the start window has the keyboard again, on
+    // 在线模式, whatever the window manager made active meanwhile.
+    raise();
+    activateWindow();
+    m_onlineMode->setFocus(Qt::OtherFocusReason);
 }
 
 void StartWindow::onConnectionClicked()
@@ -175,13 +187,16 @@ void StartWindow::onConnectionClicked()
     // Opened by the clerk or the IT person: 取消 or closing only closes the
     // window, and the program goes on with the connection it has.
     ConnectionWindow window(this);
-    if (window.exec() != QDialog::Accepted)
+    const bool applied = window.exec() == QDialog::Accepted;
+    comeBack();
+    if (!applied)
         return;
     // New settings were tested and stored: work on them from now on.
     m_erp.close();
     if (!connectToErp())
         return;
     fillHeaderLists();
+    comeBack();
 }
 
 StartWindow::~StartWindow() = default;
@@ -196,6 +211,7 @@ void StartWindow::onCreated()
     if (!datadirectories::prepareAndOpenLog())
         return;
     fillHeaderLists();
+    comeBack();
 }
 
 bool StartWindow::connectToErp()
@@ -252,7 +268,7 @@ void StartWindow::onSaveSettingsClicked()
     QString error;
     switch (headersettings::save(choice, &error)) {
     case headersettings::SaveResult::Incomplete:
-        msgbox::show(headersettings::kIncompleteMessage, msgbox::Icon::Question);
+        msgbox::show(headersettings::incompleteMessage(choice), msgbox::Icon::Question);
         return;
     case headersettings::SaveResult::Failed:
         msgbox::show(error, msgbox::Icon::Error);

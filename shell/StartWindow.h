@@ -31,6 +31,7 @@ public:
     void onCreated();
 
 private:
+    void comeBack();
     void onSaveSettingsClicked();
     void onScannerSetupClicked();
     void onOnlineModeClicked();

@@ -52,6 +52,7 @@ bool ScanStation::setUp()
 void ScanStation::prependPrompt(const QString& message, issue::Tone tone)
 {
     m_prompt.prepend(message);
+    m_waitLineOnTop = false;
     emit promptChanged(message, tone);
 }
 
@@ -84,14 +85,16 @@ void ScanStation::handleScan(const QString& text)
         emit scanFocusRequested();
         return;
     }
-    const bool cancels = isCommand(code, commandcodes::cancel());
-    if (cancels && (isAsking() || m_boxOpen)) {
-        // #QM-CANCEL answers an open box at once; it would wait for it
-        // otherwise. The window closes the box; a question is answered No
-        // here, so the box's own answer finds nothing left to answer.
-        emit boxDismissed();
+    // #QM-YES answers an open box 是, #QM-NO and #QM-CANCEL answer it 否, at
+    // once: they would wait for it otherwise. The window closes the box; a
+    // question is answered here, so the box's own answer finds nothing left
+    // to answer. A message box has one button: any of them closes it.
+    const bool yes = isCommand(code, commandcodes::answerYes());
+    const bool answers = yes || isCommand(code, commandcodes::answerNo()) || isCommand(code, commandcodes::cancel());
+    if (answers && (isAsking() || m_boxOpen)) {
+        emit boxAnswered(yes);
         if (isAsking())
-            answerQuestion(false);
+            answerQuestion(yes);
         emptyScanField();
         return;
     }
@@ -108,7 +111,15 @@ void ScanStation::handleScan(const QString& text)
         // the scan is kept, not lost, and handled after it, in order.
         m_pendingScans << text;
         emptyScanField();
-        prependPrompt(QString::number(m_pendingScans.size()) + QStringLiteral(" 个条码等待处理\r\n"));
+        // One line counts them, updated in place while nothing else is said.
+        const QString waitLine = QString::number(m_pendingScans.size()) + QStringLiteral(" 个条码等待处理\r\n");
+        if (m_waitLineOnTop) {
+            m_prompt.replace(0, m_prompt.indexOf(QStringLiteral("\r\n")) + 2, waitLine);
+            emit promptTopReplaced(waitLine);
+        } else {
+            prependPrompt(waitLine);
+            m_waitLineOnTop = true;
+        }
         return;
     }
     if (isCommand(code, commandcodes::writeVoucher())) {

@@ -51,9 +51,9 @@ public:
 
     // The scan field's text when Enter (or Tab) ended a scan. While a
     // stock search fills its grid, a question or a box is open the scan
-    // waits and is handled as soon as it is closed, in order. #QM-CANCEL
-    // answers an open question No (at once, also while other scans wait)
-    // or closes an open box.
+    // waits and is handled as soon as it is closed, in order. #QM-YES and
+    // #QM-NO (or #QM-CANCEL) answer an open question at once, also while
+    // other scans wait, or close an open box.
     void handleScan(const QString& text);
 
     // The window shows a message box: scans wait until it is closed (false),
@@ -118,9 +118,12 @@ signals:
     // A yes/no question for the clerk; the window shows it with No as the
     // safe choice and calls answerQuestion().
     void questionAsked(const QString& text, const QString& caption);
-    // The open question or message box is to close (#QM-CANCEL): a question
-    // is answered No.
-    void boxDismissed();
+    // The open question or message box is to close (#QM-YES, #QM-NO,
+    // #QM-CANCEL): a question is answered yes or No.
+    void boxAnswered(bool yes);
+    // The top line of the prompt text was replaced by line (the count of
+    // waiting scans, updated in place).
+    void promptTopReplaced(const QString& line);
     void progressChanged(int value, int maximum);
     // The lines changed (the count and total are to be shown again).
     void linesChanged();
@@ -151,4 +154,6 @@ private:
     QVector<masterdata::Inventory> m_searchItems;
     QHash<QString, QString> m_searchStock; // upper-case item code → stock text
     int m_searchNext = 0;
+    // The prompt's top line counts the scans waiting for a box.
+    bool m_waitLineOnTop = false;
 };

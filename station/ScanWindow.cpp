@@ -5,6 +5,7 @@
 #include "app/Waiting.h"
 #include "erp/ErpSession.h"
 #include "station/CachedCellDelegate.h"
+#include "station/ColumnFit.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitNotice.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
@@ -119,6 +121,16 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     m_station.setPlayer(player);
     buildControls();
     applyStyle();
+    // The skin draws a group's title over its top edge: the controls inside
+    // start below it, measured in the title's own face and size (set by the
+    // style sheet just applied).
+    for (QGroupBox* group : findChildren<QGroupBox*>()) {
+        if (QLayout* inside = group->layout()) {
+            const QMargins m = inside->contentsMargins();
+            inside->setContentsMargins(m.left(), std::max(m.top(), controls::titleRoom(group) + 2), m.right(),
+                                       m.bottom());
+        }
+    }
     // The two top panels never get less than their text fields and titles
     // need (their size hint can be smaller once the style sheet is on).
     for (const char* name : {"分组框5", "分组框6"}) {
@@ -153,10 +165,41 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     connect(f2, &QShortcut::activated, this, &ScanWindow::editNewestQuantity);
     connect(&m_station, &ScanStation::writeArmedChanged, this, &ScanWindow::showWriteArmed);
     connect(&m_station, &ScanStation::linesChanged, this, &ScanWindow::showSummary);
-    // #QM-CANCEL closes the open box; a question is answered No.
-    connect(&m_station, &ScanStation::boxDismissed, this, [this] {
-        if (auto* box = qobject_cast<QDialog*>(m_question.data()))
-            box->done(QMessageBox::No);
+    // #QM-YES, #QM-NO and #QM-CANCEL close the open box with their answer.
+    connect(&m_station, &ScanStation::boxAnswered, this, [this](bool yes) { closeBox(yes); });
+    connect(&m_station, &ScanStation::promptTopReplaced, this, &ScanWindow::replacePromptTop);
+    // F3 puts the keyboard into the stock search's keyword; Enter there
+    // searches and gives it back to the scan field.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (!m_question)
+            编辑框_查询库存关键字->setFocus(Qt::ShortcutFocusReason);
+    });
+    // A Y or N typed alone answers a question once the keyboard has been
+    // quiet for a moment: a scanner's code that starts with the letter goes
+    // on before then.
+    m_keyAnswer = new QTimer(this);
+    m_keyAnswer->setSingleShot(true);
+    m_keyAnswer->setInterval(kKeyAnswerMs);
+    connect(m_keyAnswer, &QTimer::timeout, this, [this] {
+        const bool yes = m_questionScan.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0;
+        m_questionScan.clear();
+        closeBox(yes);
+    });
+    // The columns follow the lines: the codes' column is as wide as the
+    // longest code staged.
+    StationLineModel* lines = &m_station.lineModel();
+    connect(lines, &QAbstractItemModel::modelReset, this,
+            [this] { measureColumns(高级表格_材料出库单明细, m_detailTextWidths, true); });
+    connect(lines, &QAbstractItemModel::rowsInserted, this,
+            [this] { measureColumns(高级表格_材料出库单明细, m_detailTextWidths, true); });
+    connect(lines, &QAbstractItemModel::dataChanged, this,
+            [this] { measureColumns(高级表格_材料出库单明细, m_detailTextWidths, true); });
+    StockModel* stock = &m_station.stockModel();
+    connect(stock, &QAbstractItemModel::modelReset, this,
+            [this] { measureColumns(高级表格_库存查询, m_stockTextWidths, true); });
+    connect(stock, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        measureColumns(高级表格_库存查询, m_stockTextWidths, false, first, last);
     });
     connect(按钮_更新最大单据号, &QPushButton::clicked, this, &ScanWindow::更新最大单据号);
     connect(高级表格_材料出库单明细, &QTableView::doubleClicked, this, &ScanWindow::detailDoubleClicked);
@@ -182,7 +225,8 @@ ScanWindow::ScanWindow(ErpSession& erp, PromptPlayer* player, QWidget* owner) : 
     // On a smaller screen the window, title bar and frame included, fits
     // the screen's free area (above the task bar); its layouts shrink.
     windowfit::keepOnScreen(this);
-    透明标签_时间->setText(QStringLiteral("2020-01-01 12:21:12"));
+    // The clock is right from the first frame, not one tick later.
+    tick();
     时钟1->start();
     m_station.setUp();
     showFields();
@@ -216,7 +260,7 @@ void ScanWindow::buildControls()
     headerForm->addWidget(label(QStringLiteral("标签_出库类别"), QStringLiteral("出库类别")), 2, 0);
     headerForm->addWidget(category, 2, 1);
     headerLayout->addLayout(headerForm);
-    透明标签_时间 = label(QStringLiteral("透明标签_时间"), QStringLiteral("2020-01-01 12:21:12"));
+    透明标签_时间 = label(QStringLiteral("透明标签_时间"), QString());
     headerLayout->addWidget(透明标签_时间);
     时钟1 = new QTimer(header);
     时钟1->setObjectName(QStringLiteral("时钟1"));
@@ -299,22 +343,23 @@ void ScanWindow::buildControls()
         const char* suffix;
         const char* caption;
         QString StationFields::*field;
+        bool whole; // a code or number, never cut short
     };
     const DisplayPanel displays[] = {
-        {inventory, "存货编码", "存 货 编 码", &StationFields::存货编码},
-        {inventory, "存货名称", "存 货 名 称", &StationFields::存货名称},
-        {inventory, "规格型号", "规 格 型 号", &StationFields::规格型号},
-        {inventory, "单位", "单 位", &StationFields::单位},
-        {inventory, "数量", "数 量", &StationFields::数量},
-        {inventory, "现存量", "现 存 量", &StationFields::现存量},
-        {inventory, "货位编码", "货 位 编 码", &StationFields::货位编码},
-        {inventory, "货位名称", "货 位 名 称", &StationFields::货位名称},
-        {collector, "领料人", "领 料 人", &StationFields::领料人},
-        {collector, "领料部门", "领 料 部 门", &StationFields::领料部门},
-        {collector, "领料线别", "领 料 线 别", &StationFields::领料线别},
-        {device, "设备", "设 备 码", &StationFields::设备},
-        {device, "设备名称", "设 备 名 称", &StationFields::设备名称},
-        {device, "线别", "线 别", &StationFields::线别},
+        {inventory, "存货编码", "存 货 编 码", &StationFields::存货编码, true},
+        {inventory, "存货名称", "存 货 名 称", &StationFields::存货名称, false},
+        {inventory, "规格型号", "规 格 型 号", &StationFields::规格型号, false},
+        {inventory, "单位", "单 位", &StationFields::单位, true},
+        {inventory, "数量", "数 量", &StationFields::数量, true},
+        {inventory, "现存量", "现 存 量", &StationFields::现存量, true},
+        {inventory, "货位编码", "货 位 编 码", &StationFields::货位编码, true},
+        {inventory, "货位名称", "货 位 名 称", &StationFields::货位名称, false},
+        {collector, "领料人", "领 料 人", &StationFields::领料人, false},
+        {collector, "领料部门", "领 料 部 门", &StationFields::领料部门, false},
+        {collector, "领料线别", "领 料 线 别", &StationFields::领料线别, false},
+        {device, "设备", "设 备 码", &StationFields::设备, true},
+        {device, "设备名称", "设 备 名 称", &StationFields::设备名称, false},
+        {device, "线别", "线 别", &StationFields::线别, false},
     };
     QHash<QGroupBox*, QGridLayout*> grids;
     for (const DisplayPanel& d : displays) {
@@ -328,13 +373,17 @@ void ScanWindow::buildControls()
         auto* box = named<QLineEdit>(QStringLiteral("编辑框_") + suffix);
         box->setReadOnly(true);
         box->setFrame(false);
-        box->setMinimumWidth(90);
+        box->setMinimumWidth(kLeastFieldWidth);
         const int row = grid->rowCount() - (grid->count() == 0 ? 1 : 0);
         grid->addWidget(label(QStringLiteral("标签_") + suffix, QString::fromUtf8(d.caption)), row, 0);
         grid->addWidget(box, row, 1);
         m_fieldBoxes << qMakePair(box, d.field);
         if (suffix == QStringLiteral("现存量"))
             编辑框_现存量 = box;
+        if (d.whole)
+            m_wholeFields << box;
+        else
+            m_nameFields << box;
     }
 
     // The two grids on their tabs.
@@ -382,6 +431,8 @@ void ScanWindow::buildControls()
         }
         m_station.deleteSelectedLines(first, last);
     });
+    // The Delete key does what the menu does, on the lines the arrow keys
+    // (or the mouse) chose.
     出库明细右键->addSeparator();
     // Asks first; the answer comes back through the question box.
     出库明细右键->addAction(QStringLiteral("删除所有行"), this, [this] { m_station.deleteAllLines(); });
@@ -391,15 +442,6 @@ void ScanWindow::buildControls()
     m_unmark->setSingleShot(true);
     m_unmark->setInterval(kMarkMs);
     connect(m_unmark, &QTimer::timeout, this, [this] { markScanField(false); });
-
-    // The skin draws a group's title over its top edge: the controls inside
-    // start below it.
-    for (QGroupBox* group : findChildren<QGroupBox*>()) {
-        if (QLayout* inside = group->layout()) {
-            const QMargins m = inside->contentsMargins();
-            inside->setContentsMargins(m.left(), std::max(m.top(), controls::titleRoom(group)), m.right(), m.bottom());
-        }
-    }
 
     编辑框_条码->installEventFilter(this);
     编辑框_查询库存关键字->installEventFilter(this);
@@ -463,24 +505,59 @@ void ScanWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     fitColumns();
+    // The names are cut to their boxes' new widths.
+    showFields();
+}
+
+void ScanWindow::measureColumns(QTableView* grid, QVector<int>& widths, bool all, int first, int last)
+{
+    // The widest text of each column, as the grid draws it: its text
+    // between the cell's margins.
+    const QAbstractItemModel* model = grid->model();
+    const int columns = model->columnCount();
+    if (all || widths.size() != columns) {
+        widths = QVector<int>(columns, 0);
+        first = 0;
+        last = model->rowCount() - 1;
+    }
+    const QFontMetrics metrics(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    for (int row = first; row <= last; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const QString text = model->index(row, c).data(Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                widths[c] = std::max(widths[c], metrics.horizontalAdvance(text) + margin);
+        }
+    }
+    fitColumns();
 }
 
 void ScanWindow::fitColumns()
 {
-    // The columns keep their widths where they fit; on a narrower grid they
-    // all narrow alike, so that every column stays in view.
-    const auto fit = [](QTableView* grid, const QVector<int>& widths) {
-        const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    // The codes, numbers and times are read whole: their columns are as
+    // wide as their widest text. Names, specifications and people share
+    // the rest of the width, each at least as wide as its caption, and are
+    // cut ("…", the whole text in the tooltip) before anything else is.
+    const auto fit = [](QTableView* grid, const QVector<int>& design, const QVector<int>& texts, bool (*whole)(int)) {
         // The room beside a vertical scroll bar, shown or not, so that a
         // growing grid does not push its last column out of view.
         QScrollBar* bar = grid->verticalScrollBar();
         const int room = grid->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
-        const double scale = std::clamp(double(room) / total, 0.0, 1.0);
-        for (int c = 0; c < widths.size(); ++c)
-            grid->setColumnWidth(c, int(widths[c] * scale));
+        QHeaderView* header = grid->horizontalHeader();
+        QVector<columnfit::Column> columns;
+        for (int c = 0; c < design.size(); ++c) {
+            const int caption = header->sectionSizeHint(c);
+            const int text = texts.value(c);
+            columns.append({caption, std::max(caption, text), design[c], whole(c)});
+        }
+        const QVector<int> widths = columnfit::fit(columns, room);
+        for (int c = 0; c < widths.size(); ++c) {
+            if (grid->columnWidth(c) != widths[c])
+                grid->setColumnWidth(c, widths[c]);
+        }
     };
-    fit(高级表格_材料出库单明细, StationLineModel::kWidths);
-    fit(高级表格_库存查询, StockModel::kWidths);
+    fit(高级表格_材料出库单明细, StationLineModel::kWidths, m_detailTextWidths, &StationLineModel::isWhole);
+    fit(高级表格_库存查询, StockModel::kWidths, m_stockTextWidths, &StockModel::isWhole);
 }
 
 void ScanWindow::done(int result)
@@ -525,10 +602,8 @@ void ScanWindow::tick()
 void ScanWindow::showFields()
 {
     const StationFields& f = m_station.fields();
-    for (const auto& [box, field] : m_fieldBoxes) {
-        if (box->text() != f.*field)
-            box->setText(f.*field);
-    }
+    for (const auto& [box, field] : m_fieldBoxes)
+        showField(box, f.*field);
     markBox(编辑框_现存量, "overdrawn", f.现存量不足, f.现存量提示);
     // A header that does not check out against the ERP is red, each box
     // with its own reason; so is an incomplete one.
@@ -542,6 +617,28 @@ void ScanWindow::showFields()
             markBox(box, "faulty", !why->isEmpty() || empty, empty ? missing : *why);
         }
     }
+}
+
+void ScanWindow::showField(QLineEdit* box, const QString& full)
+{
+    const QFontMetrics metrics(box->font());
+    const int margins = 6; // the edit box's own, left and right
+    if (m_wholeFields.contains(box)) {
+        // A code or a number is read whole: its box is never narrower than
+        // the text.
+        box->setMinimumWidth(std::max(kLeastFieldWidth, metrics.horizontalAdvance(full) + margins));
+        if (box->text() != full)
+            box->setText(full);
+    } else {
+        // A name longer than its box is cut at its end ("…"), never at its
+        // start, and stands whole in the tooltip.
+        const QString shown = metrics.elidedText(full, Qt::ElideRight, box->width() - margins);
+        if (box->text() != shown)
+            box->setText(shown);
+        if (m_nameFields.contains(box))
+            box->setToolTip(shown == full ? QString() : full);
+    }
+    box->setCursorPosition(0);
 }
 
 void ScanWindow::showScanText(const QString& text)
@@ -567,6 +664,15 @@ void ScanWindow::showPrompt(const QString& prepended, issue::Tone tone)
     编辑框_提示->verticalScrollBar()->setValue(0);
     if (tone == issue::Tone::Refusal)
         markScanField(true);
+}
+
+void ScanWindow::replacePromptTop(const QString& line)
+{
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QString());
+    QTextCursor cursor(编辑框_提示->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
 }
 
 void ScanWindow::markScanField(bool refused)
@@ -686,16 +792,47 @@ void ScanWindow::showNotice(const QString& text, int icon)
     m_station.setBoxOpen(false);
 }
 
+void ScanWindow::closeBox(bool yes)
+{
+    m_keyAnswer->stop();
+    if (auto* box = qobject_cast<QMessageBox*>(m_question.data())) {
+        // A message box has one button: any answer closes it.
+        const bool question = box->button(QMessageBox::Yes) != nullptr;
+        box->done(question && yes ? QMessageBox::Yes : question ? QMessageBox::No : QMessageBox::Ok);
+    }
+}
+
 bool ScanWindow::questionKey(QKeyEvent* key)
 {
-    if (key->key() == Qt::Key_Escape)
-        return false; // the box's own: No
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) {
-        // Enter alone is the clerk's: it closes a message box (a question
-        // has no button Enter presses). After a code it ends the scan.
-        if (m_questionScan.isEmpty() && key->key() != Qt::Key_Tab)
-            return false;
-        m_station.handleScan(m_questionScan);
+    auto* box = qobject_cast<QMessageBox*>(m_question.data());
+    const bool question = box && box->button(QMessageBox::Yes);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Esc answers 否 (or closes a message box); so does Enter alone, which
+    // never answers 是: a scanner's Enter must not.
+    if (key->key() == Qt::Key_Escape || (enter && m_questionScan.isEmpty())) {
+        closeBox(false);
+        return true;
+    }
+    // Y or N typed alone (and Enter after it, or a moment of quiet)
+    // answers; anything typed after it makes it the start of a code.
+    const bool answerKey = question && (key->key() == Qt::Key_Y || key->key() == Qt::Key_N);
+    if (answerKey && m_questionScan.isEmpty() && key->modifiers() == Qt::NoModifier) {
+        m_questionScan = key->text();
+        m_keyAnswer->start();
+        return true;
+    }
+    m_keyAnswer->stop();
+    if (enter || key->key() == Qt::Key_Tab) {
+        if (question && key->key() != Qt::Key_Tab
+            && (m_questionScan.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0
+                || m_questionScan.compare(QStringLiteral("n"), Qt::CaseInsensitive) == 0)) {
+            closeBox(m_questionScan.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0);
+            m_questionScan.clear();
+            return true;
+        }
+        // After a code Enter ends the scan, which waits for the box.
+        if (!m_questionScan.isEmpty())
+            m_station.handleScan(m_questionScan);
         m_questionScan.clear();
     } else if (key->text() != QStringLiteral("\n")) {
         m_questionScan += key->text();
@@ -719,6 +856,10 @@ bool ScanWindow::scanKey(QKeyEvent* key)
     // empty scan.
     if (key->text() == QStringLiteral("\n"))
         return true;
+    // The arrow and page keys choose a line of the grid, Delete removes the
+    // chosen lines: the keyboard reaches every line without the mouse.
+    if (lineKey(key))
+        return true;
     // Enter ends a scan; so does Tab, for scanners set up to send it, which
     // would otherwise carry the focus away from the scan field.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) {
@@ -738,6 +879,10 @@ bool ScanWindow::strayKey(QWidget* watched, QKeyEvent* key)
     // Escape would close the station at once.
     if (key->key() == Qt::Key_Escape)
         return true;
+    if (watched == 高级表格_材料出库单明细 && key->key() == Qt::Key_Delete) {
+        deleteChosenLines();
+        return true;
+    }
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() && modifiers == Qt::NoModifier;
     if (!typed && !enter)
@@ -796,6 +941,83 @@ bool ScanWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool ScanWindow::lineKey(QKeyEvent* key)
+{
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    QTableView* grid = 高级表格_材料出库单明细;
+    const int rows = m_station.lineModel().rowCount();
+    const int page =
+        std::max(1, grid->viewport()->height() / std::max(1, grid->verticalHeader()->defaultSectionSize()));
+    int row = cursorRow();
+    switch (key->key()) {
+    case Qt::Key_Up:
+        row = std::max(0, row - 1);
+        break;
+    case Qt::Key_Down:
+        row = std::min(rows - 1, row + 1);
+        break;
+    case Qt::Key_PageUp:
+        row = std::max(0, row - page);
+        break;
+    case Qt::Key_PageDown:
+        row = std::min(rows - 1, std::max(row, 0) + page);
+        break;
+    case Qt::Key_Delete:
+        // Delete in a scan field with text in it deletes a character.
+        if (!编辑框_条码->text().isEmpty() && QApplication::focusWidget() == 编辑框_条码)
+            return false;
+        deleteChosenLines();
+        return true;
+    default:
+        return false;
+    }
+    if (rows == 0)
+        return true;
+    if (选择夹1->currentIndex() != 0)
+        选择夹1->setCurrentIndex(0);
+    const QModelIndex at = m_station.lineModel().index(row, detailcolumn::InventoryCode);
+    const auto how = key->modifiers() & Qt::ShiftModifier
+        ? QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows
+        : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    if (key->modifiers() & Qt::ShiftModifier) {
+        const int anchor = m_selectionAnchor < 0 ? std::max(0, cursorRow()) : m_selectionAnchor;
+        m_selectionAnchor = anchor;
+        const QItemSelection range(m_station.lineModel().index(std::min(anchor, row), 0),
+                                   m_station.lineModel().index(std::max(anchor, row), detailcolumn::Count - 1));
+        grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        grid->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        m_selectionAnchor = row;
+        grid->selectionModel()->setCurrentIndex(at, how);
+    }
+    grid->scrollTo(at);
+    return true;
+}
+
+void ScanWindow::deleteChosenLines()
+{
+    // The same as the popup menu: several selected lines go as 删除选中行,
+    // one as 删除当前行.
+    const QModelIndexList rows = 高级表格_材料出库单明细->selectionModel()->selectedRows();
+    if (rows.size() > 1) {
+        int first = rows.first().row();
+        int last = first;
+        for (const QModelIndex& r : rows) {
+            first = std::min(first, r.row());
+            last = std::max(last, r.row());
+        }
+        m_station.deleteSelectedLines(first, last);
+        return;
+    }
+    const int row = rows.size() == 1 ? rows.first().row() : cursorRow();
+    if (row < 0) {
+        m_station.prependPrompt(QStringLiteral("请先用方向键选择要删除的行，再按 Delete。\r\n"), issue::Tone::Refusal);
+        return;
+    }
+    m_station.deleteCurrentLine(row);
 }
 
 int ScanWindow::cursorRow() const

@@ -38,6 +38,10 @@ public:
 
     ScanStation& station() { return m_station; }
 
+    // How long the keyboard is quiet after a Y or N before it answers a
+    // question: a scanner types the next character of a code well within it.
+    static constexpr int kKeyAnswerMs = 300;
+
     // Opens the station modally. When its staged lines cannot be read the
     // clerk is told why and may try again; declining opens nothing.
     int exec() override;
@@ -64,9 +68,13 @@ protected:
 private:
     void buildControls();
     void fitColumns();
+    // The widest texts of a grid's columns (rows first…last, or all).
+    void measureColumns(QTableView* grid, QVector<int>& widths, bool all, int first = 0, int last = -1);
     void applyStyle();
     void showFields();
     void showScanText(const QString& text);
+    // A display field: a code whole, a name cut at its end to the box.
+    void showField(QLineEdit* box, const QString& full);
     void showPrompt(const QString& prepended, issue::Tone tone);
     void showBusy(bool busy);
     void showWriting(bool writing);
@@ -86,6 +94,12 @@ private:
     // Catches the keys of a box that is about to open.
     void catchBoxKeys(QMessageBox& box);
     bool questionKey(QKeyEvent* key);
+    // Closes the open box: a question with its answer, a message box.
+    void closeBox(bool yes);
+    // Arrow, page and Delete keys on the detail grid's lines.
+    bool lineKey(QKeyEvent* key);
+    void deleteChosenLines();
+    void replacePromptTop(const QString& line);
     // A key typed while the focus is on a button, the tab bar, a grid or
     // another control that takes no text: a scanner types wherever the focus
     // is, so its codes go to the scan field.
@@ -111,6 +125,13 @@ private:
     QLabel* 标签_合计 = nullptr;
     QTimer* 时钟1 = nullptr;
     QTimer* m_unmark = nullptr;
+    QTimer* m_keyAnswer = nullptr;
+    int m_selectionAnchor = -1;
+    QVector<int> m_detailTextWidths;
+    QList<QLineEdit*> m_wholeFields;
+    QList<QLineEdit*> m_nameFields;
+    static constexpr int kLeastFieldWidth = 90;
+    QVector<int> m_stockTextWidths;
     QMenu* 出库明细右键 = nullptr;
     // Display fields and the StationFields member each shows.
     QList<QPair<QLineEdit*, QString StationFields::*>> m_fieldBoxes;

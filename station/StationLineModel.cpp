@@ -12,6 +12,12 @@ const QStringList StationLineModel::kCaptions{
     QStringLiteral("领料部门"), QStringLiteral("设备"),     QStringLiteral("时间")};
 const QVector<int> StationLineModel::kWidths{60, 150, 200, 200, 60, 60, 160, 120, 150, 200, 200};
 
+bool StationLineModel::isWhole(int column)
+{
+    return column != detailcolumn::InventoryName && column != detailcolumn::Model && column != detailcolumn::Collector
+        && column != detailcolumn::Department;
+}
+
 StationLineModel::StationLineModel(MaterialIssue& issue, QObject* parent) : QAbstractTableModel(parent), m_issue(issue)
 {
     connect(&issue, &MaterialIssue::aboutToResetLines, this, [this] { beginResetModel(); });
@@ -59,7 +65,9 @@ QString StationLineModel::text(int row, int column) const
     case detailcolumn::Device:
         return l.device;
     case detailcolumn::Time:
-        return l.time;
+        // "12-13 08:05": the day and minute tell the lines of a shift apart;
+        // the whole time stands in the tooltip and the staging table.
+        return l.time.size() >= 16 ? l.time.mid(5, 11) : l.time;
     default:
         return {};
     }
@@ -92,6 +100,11 @@ QVariant StationLineModel::data(const QModelIndex& index, int role) const
                     + QStringLiteral("】，不属于出库仓库");
         if (m_issue.isUnsaved(l.number))
             return QStringLiteral("这一行还未保存到缓存表");
+        // A cell cut short is read whole in its tooltip; the time in full.
+        if (index.column() == detailcolumn::Time)
+            return l.time;
+        if (!isWhole(index.column()))
+            return text(index.row(), index.column());
         return {};
     default:
         return {};

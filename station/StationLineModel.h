@@ -38,7 +38,12 @@ public:
     explicit StationLineModel(MaterialIssue& issue, QObject* parent = nullptr);
 
     static const QStringList kCaptions;
+    // The design's widths at 1920×1080: the share of the room each column
+    // that may be cut gets beyond its text.
     static const QVector<int> kWidths;
+    // Whether the column's texts are read whole (codes, numbers, the time):
+    // never cut short; names, specifications and people may be.
+    static bool isWhole(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -5,6 +5,11 @@ const QStringList StockModel::kCaptions{
     QStringLiteral("单位"), QStringLiteral("数量"),     QStringLiteral("货位编码"), QStringLiteral("货位名称")};
 const QVector<int> StockModel::kWidths{60, 150, 200, 200, 60, 60, 200, 250};
 
+bool StockModel::isWhole(int column)
+{
+    return column != stockcolumn::InventoryName && column != stockcolumn::Model && column != stockcolumn::BinName;
+}
+
 StockModel::StockModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }

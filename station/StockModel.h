@@ -23,7 +23,12 @@ public:
     explicit StockModel(QObject* parent = nullptr);
 
     static const QStringList kCaptions;
+    // The design's widths at 1920×1080: the share of the room each column
+    // that may be cut gets beyond its text.
     static const QVector<int> kWidths;
+    // Whether the column's texts are read whole (codes, numbers, the time):
+    // never cut short; names, specifications and people may be.
+    static bool isWhole(int column);
 
     void clear();
     void append(const QVector<StockRow>& rows);

@@ -17,6 +17,9 @@ struct Message {
     QString caption;
     Icon icon = Icon::None;
     bool yesNo = false; // a question with Yes and No buttons
+    // A report of many lines: shown whole in a window of its own, as large
+    // as the lines need (up to the screen), closed with 确定, Enter or Esc.
+    bool report = false;
 };
 
 inline const QString kDefaultCaption = QStringLiteral("信息：");
@@ -38,6 +41,10 @@ bool askYesNoSafely(const QString& text, const QString& caption, QWidget* owner,
 // box before it opens.
 void showWith(const QString& text, Icon icon, const QString& caption, QWidget* owner,
               const std::function<void(QMessageBox&)>& prepare);
+
+// A report of many lines (the go-live check's): every line readable,
+// without opening anything more.
+void showReport(const QString& text, Icon icon, const QString& caption, QWidget* owner = nullptr);
 
 // Shows the boxes the functions above ask for. The process has one; the
 // default shows real QMessageBoxes, and a test puts a subclass in its place

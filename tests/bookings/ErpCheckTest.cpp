@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAccountSet = QString::fromUtf16(demoerp::kAccountSet);
@@ -95,8 +97,15 @@ protected:
         return {QStringLiteral("localhost"), QStringLiteral("sa"), QString(), pathForOdbcDriver(file())};
     }
 
-    // The header the demo's start window offers first.
-    static VoucherHeader header() { return {}; }
+    // A header saved in the demo's start window.
+    static VoucherHeader header()
+    {
+        VoucherHeader saved;
+        saved.出库仓库 = QStringLiteral("02|五金仓");
+        saved.经手人 = QStringLiteral("0001|王洋国");
+        saved.出库类别 = QStringLiteral("202|生产领料");
+        return saved;
+    }
 
     QTemporaryDir dir;
 };
@@ -176,6 +185,26 @@ TEST_F(ErpCheckTest, ABrokenCopyFailsOnTheLinesThatConcernIt)
                 }
             }
         }
+    }
+}
+
+TEST_F(ErpCheckTest, WithoutASavedHeaderTheCheckFailsAndSaysWhereToSaveIt)
+{
+    // A fresh installation: the station would refuse every scan.
+    VoucherHeader partly = header();
+    partly.经手人.clear();
+    for (const VoucherHeader& saved : {VoucherHeader{}, partly}) {
+        const erpcheck::Report report = erpcheck::run(embedded(), saved);
+        SCOPED_TRACE(saved.经手人.toStdString());
+        EXPECT_FALSE(report.passed()) << report.text().toStdString();
+        EXPECT_EQ(failedChecks(report), QStringList{QStringLiteral("header")}) << report.text().toStdString();
+        const auto header = std::find_if(report.lines.cbegin(), report.lines.cend(),
+                                         [](const erpcheck::Line& l) { return l.check == QStringLiteral("header"); });
+        ASSERT_NE(header, report.lines.cend());
+        const QString line = header->text;
+        EXPECT_TRUE(line.contains(QStringLiteral("经手人")) && line.contains(QStringLiteral("“保存设置”")))
+            << line.toStdString();
+        EXPECT_TRUE(report.text().contains(QStringLiteral("× 材料出库单表头未保存"))) << report.text().toStdString();
     }
 }
 

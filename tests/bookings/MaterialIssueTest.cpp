@@ -109,6 +109,14 @@ TEST_F(MaterialIssueTest, EachScanSaysWhatItDidAndSoundsSo)
         {"1.125*M6-25",
          "数量【1.125】 无效：须为大于0的数，最多两位小数，小数点前最多16位；条码【1.125*M6-25】 未添加！！",
          Tone::Refusal, prompts::kScanFailed, 3},
+        // A count goes with a material only.
+        {"5*R10001", "条码【5*R10001】 中“*”后面的【R10001】 是员工卡，不是材料：数量只能写在材料条码前面，未处理！！",
+         Tone::Refusal, prompts::kScanFailed, 3},
+        {"2*SSB001", "条码【2*SSB001】 中“*”后面的【SSB001】 是设备码，", Tone::Refusal, prompts::kScanFailed, 3},
+        {"2*#QM-UNDO", "条码【2*#QM-UNDO】 中“*”后面的【#QM-UNDO】 是命令码，", Tone::Refusal, prompts::kScanFailed, 3},
+        {"2*%%SpecCode10", "条码【2*%%SpecCode10】 中“*”后面的【%%SpecCode10】 是扫码枪设置码，", Tone::Refusal,
+         prompts::kScanFailed, 3},
+        {"#QM-YES", "条码【#QM-YES】：现在没有需要回答的提问。", Tone::Info, QString(), 3},
         {"#QM-PLUS", "行号【3】 存货编码【M6-25】 的数量由【3】 改为【4】", Tone::Info, QString(), 3},
         {"#QM-MINUS", "行号【3】 存货编码【M6-25】 的数量由【4】 改为【3】", Tone::Info, QString(), 3},
     };
@@ -226,8 +234,15 @@ TEST_F(MaterialIssueTest, DeletionsKeepScanOrder)
         TearDown();
         SetUp();
         scan({s("R10001"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("QM-002")});
-        issue->deleteRows(c.first, c.last, s("删除选中行"));
+        const QVector<staging::Line> before = issue->lines();
+        const IssueOutcome o = issue->deleteRows(c.first, c.last, s("删除选中行"));
         EXPECT_EQ(column(1).join(u' '), s(c.left)) << c.first;
+        // 信息 says what went, by the numbers the grid showed.
+        const staging::Line& gone = before[c.first];
+        EXPECT_TRUE(said(o).startsWith(s("已删除") + (c.last > c.first ? s("2 行：") : QString()) + s("行号【")
+                                       + QString::number(gone.number) + s("】 存货编码【") + gone.inventoryCode))
+            << said(o).toStdString();
+        EXPECT_TRUE(said(o).endsWith(s("（删除选中行）"))) << said(o).toStdString();
         QStringList numbers;
         for (int n = issue->lineCount(); n >= 1; --n)
             numbers << QString::number(n);
@@ -238,6 +253,79 @@ TEST_F(MaterialIssueTest, DeletionsKeepScanOrder)
                   s(c.left))
             << c.first;
     }
+}
+
+// The item, collector and device panels show what the last scan did: what
+// it staged, or nothing where it was refused, undone or written.
+TEST_F(MaterialIssueTest, PanelsShowWhatTheLastScanDid)
+{
+    const auto item = [this] { return issue->fields().存货编码 + u'|' + issue->fields().数量; };
+    scan({s("R10001"), s("SSB001"), s("QM-001")});
+    EXPECT_EQ(item(), s("QM-001|1"));
+    // A count above the stock (QM-005: 2.75), declined: nothing was added.
+    IssueOutcome o = issue->scan(s("5*QM-005"));
+    ASSERT_TRUE(o.asks());
+    issue->answer(false);
+    EXPECT_EQ(item(), s("|"));
+    EXPECT_EQ(issue->lineCount(), 1);
+    scan({s("M6-25")});
+    EXPECT_EQ(item(), s("M6-25|1"));
+    // A refused material.
+    scan({s("NO-SUCH-ITEM")});
+    EXPECT_EQ(item(), s("|"));
+    scan({s("M6-25"), s("#QM-UNDO")});
+    EXPECT_EQ(item(), s("|"));
+    // A device not found is no longer the device of the next line.
+    EXPECT_EQ(issue->fields().设备, s("SB001"));
+    scan({s("SNOPE")});
+    EXPECT_TRUE(issue->fields().设备.isEmpty() && issue->fields().设备名称.isEmpty());
+    // A badge not found: the next material is not booked on the worker
+    // before.
+    scan({s("R99999")});
+    EXPECT_TRUE(issue->fields().领料人.isEmpty());
+    EXPECT_EQ(said(issue->scan(s("QM-001"))), s("请先刷人员条码！！"));
+    // A written voucher ends the issue: item, collector and device.
+    scan({s("R10001"), s("SSB001"), s("QM-001"), s("#QM-WRITE")});
+    readSummary();
+    o = issue->scan(s("#QM-WRITE"));
+    ASSERT_TRUE(said(o).startsWith(s("材料出库生成完成"))) << said(o).toStdString();
+    const StationFields& after = issue->fields();
+    EXPECT_EQ(after.存货编码 + after.领料人 + after.领料部门 + after.设备 + after.设备名称, QString());
+    EXPECT_EQ(said(issue->scan(s("QM-001"))), s("请先刷人员条码！！"));
+}
+
+// Taking from a quantity can only ease an overdraw: it never asks, and it
+// is saved at once.
+TEST_F(MaterialIssueTest, LoweringAQuantityNeverAsksAboutStock)
+{
+    scan({s("R10001"), s("QM-005")}); // stock 2.75
+    IssueOutcome o = issue->editQuantity(0, s("4"));
+    ASSERT_TRUE(o.asks());
+    issue->answer(true);
+    for (const char* lower : {"#QM-MINUS", "2.5", "#QM-MINUS"}) {
+        o = QString::fromUtf8(lower).startsWith(u'#') ? issue->scan(s(lower)) : issue->editQuantity(0, s(lower));
+        EXPECT_FALSE(o.asks()) << lower;
+    }
+    EXPECT_EQ(column(2), QStringList{s("1.5")});
+    EXPECT_EQ(f->scalar(s("select sl from ckmx")), s("1.5"));
+    // Going up above the stock still asks.
+    EXPECT_TRUE(issue->editQuantity(0, s("3")).asks());
+}
+
+// #QM-YES and #QM-NO answer the open question as its buttons do.
+TEST_F(MaterialIssueTest, QuestionsAreAnsweredByScan)
+{
+    scan({s("R10001"), s("QM-001")});
+    ASSERT_TRUE(issue->scan(s("5*QM-005")).asks());
+    IssueOutcome o = issue->scan(s("#qm-yes"));
+    EXPECT_FALSE(issue->isAsking());
+    EXPECT_EQ(column(2), QStringList({s("5"), s("1")}));
+    EXPECT_EQ(o.sound, prompts::kScanSucceeded);
+    issue->askDeleteAll();
+    EXPECT_EQ(said(issue->scan(s("#QM-NO"))), s("未删除出库明细。"));
+    EXPECT_EQ(issue->lineCount(), 2);
+    issue->askDeleteAll();
+    EXPECT_EQ(said(issue->scan(s("#QM-YES"))), s("已删除出库明细全部 2 行"));
 }
 
 TEST_F(MaterialIssueTest, ReopeningRestoresTheLinesAndSaysSo)

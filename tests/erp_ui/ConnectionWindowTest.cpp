@@ -24,8 +24,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -664,6 +667,18 @@ private slots:
                       ErpFixture::kAccountSet);
         ConnectionWindow w;
         w.show();
+        // Without a saved voucher header the PC is not ready: the station
+        // would refuse every scan.
+        child<QPushButton>(&w, "按钮_检查")->click();
+        QCOMPARE(m_boxes.messages.size(), 1);
+        QCOMPARE(m_boxes.messages[0].icon, msgbox::Icon::Error);
+        QVERIFY2(m_boxes.messages[0].text.startsWith(QStringLiteral("× 材料出库单表头未保存")),
+                 qPrintable(m_boxes.messages[0].text));
+        m_boxes.messages.clear();
+        const QString header = QStringLiteral("材料出库单表头");
+        testsettings::writeKey(header, QStringLiteral("仓库"), QStringLiteral("02|五金仓"));
+        testsettings::writeKey(header, QStringLiteral("经手人"), QStringLiteral("0001|王洋国"));
+        testsettings::writeKey(header, QStringLiteral("出库类别"), QStringLiteral("202|生产领料"));
         child<QPushButton>(&w, "按钮_检查")->click();
         QCOMPARE(m_boxes.messages.size(), 1);
         QCOMPARE(m_boxes.messages[0].caption, QStringLiteral("上线检查"));
@@ -674,8 +689,50 @@ private slots:
         child<QPushButton>(&w, "按钮_检查")->click();
         QCOMPARE(m_boxes.messages.size(), 2);
         QCOMPARE(m_boxes.messages[1].icon, msgbox::Icon::Error);
-        QVERIFY2(m_boxes.messages[1].text.startsWith(QStringLiteral("✘ 表 person（人员档案）不存在 —— ")),
+        QVERIFY2(m_boxes.messages[1].text.startsWith(QStringLiteral("× 表 person（人员档案）不存在 —— ")),
                  qPrintable(m_boxes.messages[1].text));
+    }
+
+    // The check's result in a window of its own: every line of the report
+    // in view (or the window as high as the screen allows), and Enter or
+    // Esc closes it.
+    void checkResultIsReadWholeAndClosedByEnterOrEsc()
+    {
+        QTemporaryDir demo;
+        QString error;
+        QVERIFY2(demoerp::build(demo.path(), &error), qPrintable(error));
+        storeSettings(ErpConnection::kEmbeddedPrefix + demo.path(), QStringLiteral("sa"), QString(),
+                      ErpFixture::kAccountSet);
+        ConnectionWindow w;
+        w.show();
+        RealMessageBoxes realBoxes;
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            bool wholeInView = false;
+            bool closed = false;
+            int lines = 0;
+            QTimer::singleShot(0, &w, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                QWidget* report = QApplication::activeModalWidget();
+                QCOMPARE(report->objectName(), QStringLiteral("窗口_报告"));
+                QCOMPARE(report->windowTitle(), QStringLiteral("上线检查"));
+                auto* text = report->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_报告"));
+                QVERIFY(text);
+                lines = int(text->toPlainText().count(u'\n'));
+                const QRect room = report->screen()->availableGeometry();
+                wholeInView = text->verticalScrollBar()->maximum() == 0 || report->height() >= room.height() - 80;
+                // 确定 has the keyboard.
+                QWidget* target = report->focusWidget();
+                QVERIFY(qobject_cast<QPushButton*>(target));
+                QTest::keyClick(target, key);
+                closed = !report->isVisible();
+                if (!closed)
+                    report->close();
+            });
+            child<QPushButton>(&w, "按钮_检查")->click();
+            QVERIFY(lines > 40);
+            QVERIFY(wholeInView);
+            QVERIFY2(closed, key == Qt::Key_Return ? "Enter" : "Esc");
+        }
     }
 };
 

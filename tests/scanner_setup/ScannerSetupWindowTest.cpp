@@ -7,6 +7,7 @@
 #include "scanner_setup/ScanSelfTest.h"
 #include "shell/StartWindow.h"
 #include "tests/support/Arrangement.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/ZbarDecode.h"
 #include "ui/MessageBox.h"
 
@@ -18,7 +19,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,13 +88,28 @@ const QList<Control>& controlTable()
 
 // The window as the tests drive it: the codes they type arrive at once, so
 // the self-test judges them after 30 ms instead of a person's pause.
+// It writes the command sheet where the test says, without a file dialog.
 class QuickSetupWindow : public ScannerSetupWindow {
 public:
     explicit QuickSetupWindow(const QString& pictureDirectory) : ScannerSetupWindow(nullptr, pictureDirectory)
     {
         setScanPause(std::chrono::milliseconds(30));
     }
+    QString sheetPath;
+
+protected:
+    QString commandSheetPath(const QString&) override { return sheetPath; }
+    // The print dialog, cancelled.
+    bool choosePrinter(QPrinter&) override { return false; }
 };
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -220,12 +238,16 @@ private slots:
             grey.insert(grey.end(), shot.constScanLine(y), shot.constScanLine(y) + shot.width());
         std::vector<std::string> found = qrtest::decodeGrey(grey, unsigned(shot.width()), unsigned(shot.height()));
         std::sort(found.begin(), found.end());
-        QCOMPARE(found, (std::vector<std::string>{"#QM-CANCEL", "#QM-MINUS", "#QM-PLUS", "#QM-UNDO", "#QM-WRITE"}));
+        QCOMPARE(found,
+                 (std::vector<std::string>{"#QM-CANCEL", "#QM-MINUS", "#QM-NO", "#QM-PLUS", "#QM-UNDO", "#QM-WRITE",
+                                           "#QM-YES"}));
         const QList<std::pair<QString, QString>> captions = {{u"图片框_命令_生成出库单"_s, u"生成出库单"_s},
                                                              {u"图片框_命令_撤销"_s, u"撤销上一次扫码"_s},
                                                              {u"图片框_命令_取消"_s, u"取消"_s},
                                                              {u"图片框_命令_加一"_s, u"最后一行数量加1"_s},
-                                                             {u"图片框_命令_减一"_s, u"最后一行数量减1"_s}};
+                                                             {u"图片框_命令_减一"_s, u"最后一行数量减1"_s},
+                                                             {u"图片框_命令_是"_s, u"回答提问“是”"_s},
+                                                             {u"图片框_命令_否"_s, u"回答提问“否”"_s}};
         for (const auto& [box, caption] : captions) {
             auto* label = m_window->findChild<QLabel*>(box + QStringLiteral("_说明"));
             QVERIFY2(label, qPrintable(box));
@@ -238,6 +260,49 @@ private slots:
             QCOMPARE(one.size(), 1u);
         }
         QVERIFY(!m_window->findChild<QLabel*>(QStringLiteral("标签_使用说明"))->text().isEmpty());
+    }
+
+    // 存为PDF: the command codes on one A4 page, each read by zbar off the
+    // page as printed (rendered at a printer's 300 dpi), with its caption.
+    void commandSheetIsOneA4PageOfEveryCommandCode()
+    {
+        QTemporaryDir out;
+        m_window->sheetPath = out.filePath(u"命令条码.pdf"_s);
+        MessageRecorder boxes;
+        click(QStringLiteral("按钮_命令条码存为PDF"));
+        QCOMPARE(boxes.messages.size(), 1);
+        QVERIFY2(boxes.messages[0].text.startsWith(u"命令条码已存为"_s), qPrintable(boxes.messages[0].text));
+        const QString info = runTool(u"pdfinfo"_s, {m_window->sheetPath});
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(info));
+        // A4: 210 × 297 mm.
+        const QRegularExpressionMatch size =
+            QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+) pts"_s).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY2(qAbs(size.captured(1).toDouble() * 25.4 / 72 - 210) < 1
+                     && qAbs(size.captured(2).toDouble() * 25.4 / 72 - 297) < 1,
+                 qPrintable(info));
+        const QString stem = out.filePath(u"page"_s);
+        runTool(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-gray"_s, u"-singlefile"_s, u"-png"_s, m_window->sheetPath, stem});
+        const QImage page = QImage(stem + u".png"_s).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!page.isNull());
+        std::vector<unsigned char> grey;
+        for (int y = 0; y < page.height(); ++y)
+            grey.insert(grey.end(), page.constScanLine(y), page.constScanLine(y) + page.width());
+        std::vector<std::string> found = qrtest::decodeGrey(grey, unsigned(page.width()), unsigned(page.height()));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found,
+                 (std::vector<std::string>{"#QM-CANCEL", "#QM-MINUS", "#QM-NO", "#QM-PLUS", "#QM-UNDO", "#QM-WRITE",
+                                           "#QM-YES"}));
+        // Each code's text is printed beside it, for the eye.
+        const QString text = runTool(u"pdftotext"_s, {m_window->sheetPath, u"-"_s});
+        for (const std::string& code : found)
+            QVERIFY2(text.contains(QString::fromStdString(code)), qPrintable(text));
+        // A file that cannot be written is said so.
+        boxes.messages.clear();
+        m_window->sheetPath = out.filePath(u"no-such-folder/sheet.pdf"_s);
+        click(QStringLiteral("按钮_命令条码存为PDF"));
+        QCOMPARE(boxes.messages.size(), 1);
+        QCOMPARE(boxes.messages[0].icon, msgbox::Icon::Error);
     }
 
     void nextCodeReplacesThePictureAndKeepsTheTypedText()
@@ -297,7 +362,7 @@ private slots:
             expected += code;
         }
         QCOMPARE(textBox()->toPlainText(), expected);
-        QCOMPARE(m_window->findChildren<QPushButton*>().size(), 8);
+        QCOMPARE(m_window->findChildren<QPushButton*>().size(), 10);
     }
 
     void selfTestJudgesTheScan_data()
@@ -382,7 +447,7 @@ private:
     QLabel* result() const { return m_window->findChild<QLabel*>(QStringLiteral("标签_测试结果")); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<ScannerSetupWindow> m_window;
+    std::unique_ptr<QuickSetupWindow> m_window;
 };
 
 QTEST_MAIN(ScannerSetupWindowTest)

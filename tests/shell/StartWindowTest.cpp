@@ -127,6 +127,18 @@ private slots:
         QCOMPARE(date->date(), QDate::currentDate());
     }
 
+    // The clerk's first key starts the station: the window opens with the
+    // keyboard on 在线模式, and Enter there presses it.
+    void theKeyboardStartsOnTheOnlineButton()
+    {
+        Workstation workstation;
+        StartWindow w(workstation);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* online = w.findChild<QPushButton*>(QStringLiteral("按钮_在线模式"));
+        QCOMPARE(QApplication::focusWidget(), online);
+    }
+
     // Qt's own buttons and calendar speak Chinese like the rest.
     void qtOwnTextsAreChinese()
     {
@@ -151,7 +163,7 @@ private slots:
         w.findChild<QComboBox*>(u"组合框_经手人"_s)->setCurrentIndex(0);
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
         QCOMPARE(m_env->boxes.messages.size(), 1);
-        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("信息不完整请重新录入"));
+        QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("信息不完整请重新录入：请选择“出库类别”"));
         QCOMPARE(m_env->boxes.messages[0].icon, msgbox::Icon::Question);
         QCOMPARE(m_env->boxes.messages[0].caption, QStringLiteral("信息："));
         QVERIFY(!QFile::exists(apppaths::settingsFile()));

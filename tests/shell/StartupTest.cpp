@@ -135,8 +135,11 @@ private slots:
 
         QTest::mouseClick(w.findChild<QPushButton*>(u"按钮_保存设置"_s), Qt::LeftButton);
         QCOMPARE(m_env->boxes.messages.size(), 1);
-        QCOMPARE(m_env->boxes.messages[0].text,
-                 hint.isEmpty() ? QStringLiteral("保存成功！") : QStringLiteral("信息不完整请重新录入"));
+        if (hint.isEmpty())
+            QCOMPARE(m_env->boxes.messages[0].text, QStringLiteral("保存成功！"));
+        else
+            QVERIFY2(m_env->boxes.messages[0].text.startsWith(QStringLiteral("信息不完整请重新录入：请选择“")),
+                     qPrintable(m_env->boxes.messages[0].text));
         QCOMPARE(fileBytes(apppaths::settingsFile()), before);
     }
 

@@ -95,11 +95,18 @@ const std::vector<WindowRow>& windowTable()
         {"scanner-setup", [](StationFixture&) { return std::make_unique<ScannerSetupWindow>(); },
          [](QWidget& w) { click(w, QStringLiteral("按钮_清除数据")); }},
         {"connection", [](StationFixture&) { return std::make_unique<ConnectionWindow>(); }, {}},
-        // The station with its lines and a long refusal on top of 信息.
-        {"station", [](StationFixture& f) { return std::make_unique<ScanWindow>(*f.erp, &f.player); },
+        // The station with its lines, a device with a name of 12
+        // characters, a long refusal in 信息 and QM-005 ("RVV 3*1.5mm²")
+        // on top.
+        {"station",
+         [](StationFixture& f) {
+             f.exec({QStringLiteral("insert into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (24, "
+                                    "'CNC-12B', '数控激光切割机床十二号机', '机加线')")});
+             return std::make_unique<ScanWindow>(*f.erp, &f.player);
+         },
          [](QWidget& w) {
              ScanStation& station = static_cast<ScanWindow&>(w).station();
-             for (const char* code : {"R10001", "SSB001", "QM-001", "M6-25", "QD-PC8-01", "DX-RVV-01"})
+             for (const char* code : {"R10001", "SCNC-12B", "QM-001", "M6-25", "QD-PC8-01", "DX-RVV-01", "QM-005"})
                  station.handleScan(QString::fromUtf8(code));
          }},
     };

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
+#include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
@@ -138,6 +139,10 @@ private slots:
     void closingWithUnsavedLinesTriesAndAsks();
     void duplicateNumbersAreRepairedAtOpening();
     void scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt();
+    void questionsAreAnsweredByKeyAndByScan_data();
+    void questionsAreAnsweredByKeyAndByScan();
+    void scansWaitingForABoxAreCountedInOneLine();
+    void aClerksShiftWithTheScannerAndKeysOnly();
 
 private:
     void start(Path path)
@@ -163,6 +168,13 @@ private:
     }
     QLineEdit* field(const char* name) const { return child<QLineEdit>(s(name)); }
     QString text(const char* name) const { return field(name)->text(); }
+    // A display field's whole text: a name cut short to its box stands
+    // whole in the tooltip.
+    QString wholeText(const char* name) const
+    {
+        QLineEdit* e = field(name);
+        return e->toolTip().isEmpty() ? e->text() : e->toolTip();
+    }
     StationLineModel& grid() { return w->station().lineModel(); }
     StockModel& stockGrid() { return w->station().stockModel(); }
     QTableView* detailView() const { return child<QTableView>(s("高级表格_材料出库单明细")); }
@@ -204,6 +216,17 @@ private:
         type(e, code);
         QTest::keyClick(e, Qt::Key_Return);
     }
+    // The window at a size, once the window's own placing (which keeps a
+    // new window on the platform's screen) has let go of it.
+    void resizeTo(const QSize& room)
+    {
+        for (int round = 0; round < 20 && w->size() != room; ++round) {
+            w->resize(room);
+            QTest::qWait(20);
+        }
+        QTest::qWait(20);
+        QCOMPARE(w->size(), room);
+    }
     // The stock search fills its grid from a timer: waits until it is done.
     void searched() { QTRY_VERIFY_WITH_TIMEOUT(!w->station().isBusy(), 60000); }
     void scanAll(const QStringList& codes)
@@ -211,12 +234,20 @@ private:
         for (const QString& c : codes)
             scan(c);
     }
-    // A line as the grid shows it, columns 0-10; row 0 is the newest.
+    // A line as the grid holds it, columns 0-10; row 0 is the newest. The
+    // time is the whole time the line carries (the grid shows its day and
+    // minute, "03-04 08:05").
     QStringList rowTexts(int row)
     {
         QStringList cells;
         for (int c = 0; c < detailcolumn::Count; ++c)
             cells << grid().text(row, c);
+        if (row >= 0 && row < w->station().issue().lineCount()) {
+            const QString time = w->station().issue().lines()[row].time;
+            if (cells.last() != time.mid(5, 11))
+                qWarning("the grid shows the time %s as %s", qPrintable(time), qPrintable(cells.last()));
+            cells.last() = time;
+        }
         return cells;
     }
     QStringList gridRows()
@@ -508,9 +539,12 @@ void ScanWindowTest::stationThatCannotReadItsLinesDoesNotOpen()
 
 void ScanWindowTest::clockShowsTheTimeEverySecond()
 {
+    // Right from the first frame, and at every tick after.
     auto* clock = child<QLabel>(s("透明标签_时间"));
-    QCOMPARE(clock->text(), s("2020-01-01 12:21:12"));
-    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), kTime, 2500);
+    QCOMPARE(clock->text(), kTime);
+    fixedClock.set(QDateTime::fromString(s("2026-03-04 08:05:10"), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), s("2026-03-04 08:05:10"), 2500);
+    fixedClock.set(QDateTime::fromString(kTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 void ScanWindowTest::focusSwitchesTheTabs()
@@ -631,7 +665,8 @@ void ScanWindowTest::refusedScans_data()
                      s("条码【%%SetUp01】 是扫码枪设置码，不是出库条码，未处理！！"), prompts::kScanFailed},
           std::tuple{"unknown command", true, s("#QM-PRINT"),
                      s("条码【#QM-PRINT】 不是本程序的命令码（#QM-WRITE 生成材料出库单，#QM-UNDO 删除最后扫码的一行，"
-                       "#QM-PLUS 最后一行数量加1，#QM-MINUS 最后一行数量减1，#QM-CANCEL 取消），未处理！！"),
+                       "#QM-PLUS 最后一行数量加1，#QM-MINUS 最后一行数量减1，#QM-YES 回答“是”，#QM-NO 回答“否”，"
+                       "#QM-CANCEL 取消），未处理！！"),
                      prompts::kScanFailed}})
         row(name, badge, code, message, sound, message);
     row("material first", false, s("QM-001"), s("请先刷人员条码！！"), prompts::kScanEmployeeCard,
@@ -939,6 +974,8 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
     auto* menu = child<QMenu>(s("出库明细右键"));
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
+    // The station is the active window again once the popup has gone.
+    QTRY_COMPARE(QApplication::activeWindow(), w.get());
     view->setFocus();
     const QStringList before = gridRows();
     triggerMenu(command.toUtf8().constData());
@@ -976,9 +1013,11 @@ void ScanWindowTest::deletionsRenumberAndRewrite()
         QCOMPARE(entry.count(s("存货编码【")), deleted);
     }
     QCOMPARE(child<QLabel>(s("标签_合计"))->text(), s("出库明细 %1 行\n合计数量 %1").arg(codes.size()));
-    // The keyboard is back in the scan field (once the menu's window has
-    // given the activation back): the scanner's next code becomes a line,
-    // not keys in the grid.
+    // The keyboard is back in the scan field (once the popup has given the
+    // activation back): the scanner's next code becomes a line, not keys in
+    // the grid.
+    QCOMPARE(w->focusWidget(), field("编辑框_条码"));
+    w->activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
     QTest::keyClicks(QApplication::focusWidget(), u"M6-25"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1310,10 +1349,15 @@ void ScanWindowTest::scanSequenceOverOdbc()
     QVERIFY(!f->erp->数据库连接.isEmbedded());
     scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25")});
     QCOMPARE(text("编辑框_现存量"), s("67"));
-    scanAll({s("QM-002"), s("XF-SAND")});
+    scanAll({s("QM-002")});
+    QCOMPARE(text("编辑框_现存量"), s("0"));
+    // A refused material leaves the item panel empty: it shows what the
+    // last scan staged.
+    scanAll({s("XF-SAND")});
+    QCOMPARE(text("编辑框_现存量"), QString());
+    QCOMPARE(text("编辑框_存货编码"), QString());
     QCOMPARE(column(grid(), 1), QStringList({u"QM-002"_s, u"M6-25"_s, u"QM-001"_s}));
     QCOMPARE(column(grid(), 9), QStringList({u"SB001"_s, u"SB001"_s, u"SB001"_s}));
-    QCOMPARE(text("编辑框_现存量"), s("0"));
     QVERIFY(promptLines().contains(s("存货编码【QM-002】 已添加，但出库仓库【02|五金仓】 中没有现存量！！")));
     QCOMPARE(f->stagedRows(), gridRows());
     QCOMPARE(f->player.played.last(), prompts::kScanFailed);
@@ -1334,6 +1378,9 @@ void ScanWindowTest::nothingIsCutOff_data()
     QTest::newRow("1366x768") << QSize(1356, 693);
     QTest::newRow("1600x900") << QSize(1590, 825);
     QTest::newRow("1920x1080") << QSize(1910, 1005);
+    // A 1920×1080 screen at 125 % scaling is 1536×864 of the program's
+    // pixels (at 150 %, or 1600×900 at 125 %, it is 1280×720, above).
+    QTest::newRow("1920x1080 at 125%") << QSize(1526, 789);
 }
 
 void ScanWindowTest::nothingIsCutOff()
@@ -1341,10 +1388,12 @@ void ScanWindowTest::nothingIsCutOff()
     QFETCH(QSize, room);
     QVERIFY2(w->minimumSizeHint().width() <= room.width() && w->minimumSizeHint().height() <= room.height(),
              qPrintable(QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
-    scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("DX-RVV-01")});
-    w->resize(room);
-    QTRY_COMPARE(w->size(), room);
-    QApplication::processEvents();
+    // A device with a name of 12 characters, and QM-005's specification
+    // "RVV 3*1.5mm²".
+    QVERIFY(f->exec({s("insert into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (24, 'CNC-12B', "
+                       "'数控激光切割机床十二号机', '机加线')")}));
+    scanAll({s("R10001"), s("SCNC-12B"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("DX-RVV-01")});
+    resizeTo(room);
     // Every control lies whole inside the window and is big enough to use.
     for (QWidget* c : w->findChildren<QWidget*>()) {
         const QString name = c->objectName();
@@ -1364,6 +1413,70 @@ void ScanWindowTest::nothingIsCutOff()
              qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(view->viewport()->width())));
     QVERIFY(view->viewport()->height() >= 4 * view->verticalHeader()->defaultSectionSize());
     QVERIFY(view->visualRect(grid().index(0, 1)).isValid());
+    // Every caption whole, and every code, number and time whole in its
+    // column, measured as Qt measures what a cell needs.
+    QHeaderView* header = view->horizontalHeader();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    for (int c = 0; c < detailcolumn::Count; ++c) {
+        const QString caption = StationLineModel::kCaptions[c];
+        QVERIFY2(header->sectionSizeHint(c) <= view->columnWidth(c),
+                 qPrintable(caption + s(": %1 > %2").arg(header->sectionSizeHint(c)).arg(view->columnWidth(c))));
+        if (!StationLineModel::isWhole(c))
+            continue;
+        for (int r = 0; r < grid().rowCount(); ++r) {
+            const QModelIndex cell = grid().index(r, c);
+            const int needed = view->itemDelegate()->sizeHint(option, cell).width();
+            QVERIFY2(
+                needed <= view->columnWidth(c),
+                qPrintable(caption + u' ' + grid().text(r, c) + s(": %1 > %2").arg(needed).arg(view->columnWidth(c))));
+        }
+    }
+    QCOMPARE(grid().text(0, detailcolumn::InventoryCode), s("QD-PC8-01"));
+    QCOMPARE(grid().text(0, detailcolumn::Time), kTime.mid(5, 11)); // "03-04 08:05"
+    // Every label and every panel's caption whole: wide and high enough
+    // for its text, the caption inside its panel.
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QRect inside = label->contentsRect();
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= inside.width() && metrics.height() <= inside.height(),
+                 qPrintable(label->objectName()
+                            + s(": %1x%2 in %3x%4")
+                                  .arg(metrics.horizontalAdvance(label->text()))
+                                  .arg(metrics.height())
+                                  .arg(inside.width())
+                                  .arg(inside.height())));
+    }
+    for (QGroupBox* box : w->findChildren<QGroupBox*>()) {
+        if (box->title().isEmpty())
+            continue;
+        QStyleOptionGroupBox frame;
+        frame.initFrom(box);
+        frame.text = box->title();
+        frame.lineWidth = 1;
+        frame.textAlignment = box->alignment();
+        frame.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, box);
+        const QFontMetrics metrics(box->font());
+        QVERIFY2(title.top() >= 0 && title.left() >= 0 && title.width() >= metrics.horizontalAdvance(box->title())
+                     && title.height() >= metrics.height() && box->rect().contains(title),
+                 qPrintable(box->objectName()
+                            + s(": title at %1,%2 %3x%4")
+                                  .arg(title.left())
+                                  .arg(title.top())
+                                  .arg(title.width())
+                                  .arg(title.height())));
+        // Nothing inside covers it.
+        for (QWidget* inside : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inside->isVisible())
+                QVERIFY2(!inside->geometry().intersects(title),
+                         qPrintable(box->objectName() + s(" title covered by ") + inside->objectName()));
+        }
+    }
     // The refusal on top of 信息 is read whole: wrapped, nothing to its right.
     auto* info = child<QPlainTextEdit>(s("编辑框_提示"));
     QCOMPARE(info->horizontalScrollBar()->maximum(), 0);
@@ -1376,6 +1489,35 @@ void ScanWindowTest::nothingIsCutOff()
     const QTextBlock success = newest.next();
     QVERIFY(success.text().contains(s("添加成功")));
     QVERIFY(success.begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
+
+    // The panels show their codes and names whole; and so does the grid
+    // the specification of the newest line, where there is room.
+    scan(s("QM-005"));
+    QCOMPARE(text("编辑框_规格型号"), s("RVV 3*1.5mm²"));
+    QCOMPARE(grid().text(0, detailcolumn::Model), s("RVV 3*1.5mm²"));
+    const int model = view->itemDelegate()->sizeHint(option, grid().index(0, detailcolumn::Model)).width();
+    QVERIFY2(model <= view->columnWidth(detailcolumn::Model),
+             qPrintable(s("%1 > %2").arg(model).arg(view->columnWidth(detailcolumn::Model))));
+    for (const char* name : {"编辑框_存货编码", "编辑框_规格型号", "编辑框_设备", "编辑框_领料人", "编辑框_出库仓库",
+                             "编辑框_经手人", "编辑框_出库类别"}) {
+        QLineEdit* e = field(name);
+        const int needed = e->fontMetrics().horizontalAdvance(e->text()) + 6;
+        QVERIFY2(needed <= e->width() && !e->text().contains(QChar(0x2026)),
+                 qPrintable(s(name) + u' ' + e->text() + s(": %1 > %2").arg(needed).arg(e->width())));
+    }
+    QCOMPARE(text("编辑框_设备"), s("CNC-12B"));
+    // A name longer than its box shows its start, cut with "…" at the end,
+    // and stands whole in the tooltip.
+    QLineEdit* deviceName = field("编辑框_设备名称");
+    const QString name = s("数控激光切割机床十二号机");
+    const int needed = deviceName->fontMetrics().horizontalAdvance(deviceName->text()) + 6;
+    QVERIFY2(needed <= deviceName->width(), qPrintable(deviceName->text()));
+    if (deviceName->text() != name) {
+        QVERIFY2(deviceName->text().endsWith(QChar(0x2026)) && name.startsWith(deviceName->text().chopped(1))
+                     && deviceName->text().size() > 2,
+                 qPrintable(deviceName->text()));
+        QCOMPARE(deviceName->toolTip(), name);
+    }
 
     // With QUILLMARK_SHOT_DIR set (run under Xvfb), the window at this size.
     const QString shots = qEnvironmentVariable("QUILLMARK_SHOT_DIR");
@@ -1448,10 +1590,12 @@ void ScanWindowTest::voucherButtonsWriteAndUpdateCounters()
     QCOMPARE(promptLines().at(1), done);
     QCOMPARE(f->scalar(s("select count(*) from rdrecord11 where cCode='CLCK260304080509'")), s("1"));
 
+    // The voucher ended the issue: the next worker starts with his badge.
     // The next scan's message goes in front of what the field shows now.
+    QCOMPARE(text("编辑框_领料人"), QString());
     scan(s("QM-001"));
     QCOMPARE(promptLines().mid(0, 3),
-             QStringList({s("存货编码【QM-001】 添加成功！！"), s("没有明细材料需要生成材料出库单！"), done}));
+             QStringList({s("请先刷人员条码！！"), s("没有明细材料需要生成材料出库单！"), done}));
     QCOMPARE(child<QPlainTextEdit>(s("编辑框_提示"))->toPlainText(),
              w->station().promptText().replace(s("\r\n"), s("\n")));
 
@@ -1546,16 +1690,22 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("cause");
-    QTest::addRow("another station writes") << s("lock") << s("另一台电脑正在写入，请稍后重试");
-    QTest::addRow("disk full") << s("full") << s("数据库磁盘已满");
-    QTest::addRow("connection closed") << s("closed") << s("与ERP的连接已断开");
-    QTest::addRow("anything else") << s("other") << s("数据库执行出错，原因已写入日志");
+    QTest::addColumn<QString>("first"); // the line above the cause: who acts
+    const QString developer = s("材料出库生单失败，请联系系统开发人员！");
+    QTest::addRow("another station writes") << s("lock") << s("另一台电脑正在写入，请稍后重试") << developer;
+    QTest::addRow("disk full") << s("full") << s("数据库磁盘已满")
+                               << s("材料出库生单失败，请联系IT人员，由数据库管理员扩容数据库磁盘或截断日志！");
+    QTest::addRow("read-only") << s("readonly") << s("数据库只读，无法写入")
+                               << s("材料出库生单失败，请联系IT人员，由数据库管理员把账套数据库恢复为可写！");
+    QTest::addRow("connection closed") << s("closed") << s("与ERP的连接已断开") << developer;
+    QTest::addRow("anything else") << s("other") << s("数据库执行出错，原因已写入日志") << developer;
 }
 
 void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
 {
     QFETCH(QString, how);
     QFETCH(QString, cause);
+    QFETCH(QString, first);
     // A warning in the history that must survive the failure.
     scanAll({s("R10001"), s("QM-003"), s("QM-001"), s("M6-25")});
     const QStringList history = promptLines();
@@ -1575,6 +1725,8 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     } else {
         if (how == s("full"))
             testGate(connection).setSeamError(s("database or disk is full"));
+        else if (how == s("readonly"))
+            testGate(connection).setSeamError(s("attempt to write a readonly database"));
         else if (how == s("other"))
             testGate(connection).setSeamError(s("NOT NULL constraint failed: rdrecords11.cPosition"));
         testGate(connection).setStatementSeam([&](int, const QString& sql) {
@@ -1595,9 +1747,9 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
     if (holding)
         QVERIFY(other.rollbackTransaction());
 
-    QCOMPARE(promptLines(), QStringList({s("材料出库生单失败，请联系系统开发人员！"), cause}) + preview + history);
+    QCOMPARE(promptLines(), QStringList({first, cause}) + preview + history);
     QCOMPARE(child<QPlainTextEdit>(s("编辑框_提示"))->toPlainText().split(u'\n').mid(0, 2),
-             QStringList({s("材料出库生单失败，请联系系统开发人员！"), cause}));
+             QStringList({first, cause}));
     QCOMPARE(f->stagedRows(), staged);
     QCOMPARE(grid().rowCount(), 2);
     // The log keeps the failing statement and the driver's own text.
@@ -1609,7 +1761,9 @@ void ScanWindowTest::voucherFailureNamesItsCauseAndKeepsTheHistory()
         QVERIFY2(entry.startsWith(s("插入扫描数据失败  ") + failing + s("\r\n")), qPrintable(entry));
         if (how != s("closed"))
             QVERIFY2(entry.endsWith(how == s("full") ? s("database or disk is full")
-                                                     : s("NOT NULL constraint failed: rdrecords11.cPosition")),
+                                        : how == s("readonly")
+                                        ? s("attempt to write a readonly database")
+                                        : s("NOT NULL constraint failed: rdrecords11.cPosition")),
                      qPrintable(entry));
     }
 }
@@ -1649,7 +1803,7 @@ void ScanWindowTest::deviceEndsWithItsWorker()
     QCOMPARE(column(grid(), 9), QStringList({s("SB001"), s("SB001")}));
     QCOMPARE(text("编辑框_设备"), s("SB001"));
     scan(s("R10041"));
-    QCOMPARE(text("编辑框_领料人"), s("Sean O'Neil"));
+    QCOMPARE(wholeText("编辑框_领料人"), s("Sean O'Neil"));
     for (const char* name : {"编辑框_设备", "编辑框_设备名称", "编辑框_线别"})
         QCOMPARE(text(name), QString());
     scan(s("QM-001"));
@@ -1681,8 +1835,9 @@ void ScanWindowTest::commandBarcodesTypedByTheScanner()
     QTRY_VERIFY(generate->isEnabled());
 
     // Enter on the focused button shows; #QM-CANCEL cancels; F12 shows
-    // again and #QM-WRITE writes.
-    scan(s("QM-001"));
+    // again and #QM-WRITE writes. (The voucher ended the issue: a badge
+    // first.)
+    scanAll({s("R10001"), s("QM-001")});
     generate->setFocus();
     QTest::keyClick(generate, Qt::Key_Return);
     QCOMPARE(generate->text(), s("确认生成材料出库单"));
@@ -2142,6 +2297,147 @@ void ScanWindowTest::scansTypedDuringAWriteAreKeptThroughTheBoxAfterIt()
     QCOMPARE(waiting, s("1 个条码等待处理"));
     QTRY_COMPARE(column(grid(), 1), QStringList{s("QM-001")});
     QCOMPARE(f->stagedRows(), gridRows());
+}
+
+void ScanWindowTest::questionsAreAnsweredByKeyAndByScan_data()
+{
+    // What the clerk (or the scanner) types into the open question, a key
+    // in angle brackets; whether the answer was 是; whether the box was
+    // still open after all of it (then Esc closes it).
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::newRow("Y alone") << QStringList{s("y")} << true << false;
+    QTest::newRow("Y and Enter") << QStringList{s("Y"), s("<Return>")} << true << false;
+    QTest::newRow("N alone") << QStringList{s("n")} << false << false;
+    QTest::newRow("Enter alone") << QStringList{s("<Return>")} << false << false;
+    QTest::newRow("Esc") << QStringList{s("<Escape>")} << false << false;
+    QTest::newRow("#QM-YES") << QStringList{s("#QM-YES"), s("<Return>")} << true << false;
+    QTest::newRow("#QM-NO") << QStringList{s("#qm-no"), s("<Return>")} << false << false;
+    // A code that starts with Y is a scan that waits, not an answer.
+    QTest::newRow("a code starting with Y") << QStringList{s("YB-01"), s("<Return>")} << false << true;
+}
+
+void ScanWindowTest::questionsAreAnsweredByKeyAndByScan()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, yes);
+    QFETCH(bool, stillOpen);
+    scanAll({s("R10001"), s("QM-001")});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
+    bool openAfterKeys = false;
+    connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
+        QTimer::singleShot(0, box, [&, box] {
+            for (const QString& key : keys) {
+                if (key == s("<Return>"))
+                    QTest::keyClick(box, Qt::Key_Return);
+                else if (key == s("<Escape>"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    QTest::keyClicks(box, key);
+            }
+            // A key alone answers once the keyboard has been quiet a moment.
+            QTest::qWait(ScanWindow::kKeyAnswerMs + 200);
+            openAfterKeys = box->isVisible();
+            if (openAfterKeys)
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+    });
+    // 5 of QM-005 (stock 2.75) asks first.
+    scan(s("5*QM-005"));
+    QTRY_VERIFY(!w->station().isAsking());
+    QTRY_VERIFY(!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    realBoxes.reset();
+    QCOMPARE(openAfterKeys, stillOpen);
+    QCOMPARE(column(grid(), 1), yes ? QStringList({s("QM-005"), s("QM-001")}) : QStringList{s("QM-001")});
+    QCOMPARE(column(grid(), 5), yes ? QStringList({s("5"), s("1")}) : QStringList{s("1")});
+    if (stillOpen) // the code waited for the box and was handled after it
+        QTRY_COMPARE(promptLines().value(0), s("未查找到存货编码【YB-01】 的存货档案，请确认条码是否正确！！"));
+    QTRY_COMPARE(QApplication::focusWidget(), field("编辑框_条码"));
+}
+
+void ScanWindowTest::scansWaitingForABoxAreCountedInOneLine()
+{
+    scanAll({s("R10001"), s("QM-001")});
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
+    QStringList whileOpen;
+    connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
+        QTimer::singleShot(0, box, [&, box] {
+            for (const QString& code : {s("M6-25"), s("QD-PC8-01"), s("M6-25")}) {
+                QTest::keyClicks(box, code);
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            whileOpen = promptLines();
+            QTest::keyClicks(box, s("#QM-NO"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    });
+    const QStringList before = promptLines();
+    scan(s("5*QM-005"));
+    QTRY_VERIFY(!w->station().isAsking());
+    realBoxes.reset();
+    // One line counts the waiting scans, on top of what was there.
+    QCOMPARE(whileOpen, QStringList{s("3 个条码等待处理")} + before);
+    auto* info = child<QPlainTextEdit>(s("编辑框_提示"));
+    QTRY_COMPARE(column(grid(), 1), QStringList({s("M6-25"), s("QD-PC8-01"), s("M6-25"), s("QM-001")}));
+    QCOMPARE(info->toPlainText().count(s("个条码等待处理")), 1);
+    QCOMPARE(info->toPlainText(), w->station().promptText().replace(s("\r\n"), s("\n")));
+}
+
+// A shift at the counter without the mouse: badge, device and materials
+// scanned, a count above the stock answered 是 with the scanner, the third
+// line chosen with the arrow keys and deleted, a stock search by F3, and
+// the voucher written with F12.
+void ScanWindowTest::aClerksShiftWithTheScannerAndKeysOnly()
+{
+    auto realBoxes = std::make_unique<RealMessageBoxes>();
+    connect(w.get(), &ScanWindow::questionShown, this, [&](QMessageBox* box) {
+        QTimer::singleShot(0, box, [box] {
+            QTest::keyClicks(box, s("#QM-YES"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    });
+    auto* scanField = field("编辑框_条码");
+    QCOMPARE(QApplication::focusWidget(), scanField);
+    scanAll({s("R10001"), s("SSB001"), s("QM-001"), s("M6-25"), s("QD-PC8-01"), s("5*QM-005")});
+    QTRY_VERIFY(!w->station().isAsking());
+    QCOMPARE(column(grid(), 1), QStringList({s("QM-005"), s("QD-PC8-01"), s("M6-25"), s("QM-001")}));
+    QCOMPARE(column(grid(), 5), QStringList({s("5"), s("1"), s("1"), s("1")}));
+    QCOMPARE(text("编辑框_存货编码"), s("QM-005"));
+
+    // The third line: Down, Down, Down from the scan field, then Delete.
+    QTRY_COMPARE(QApplication::focusWidget(), scanField);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(scanField, Qt::Key_Down);
+    QCOMPARE(detailView()->currentIndex().row(), 2);
+    QTest::keyClick(scanField, Qt::Key_Delete);
+    QCOMPARE(column(grid(), 1), QStringList({s("QM-005"), s("QD-PC8-01"), s("QM-001")}));
+    QCOMPARE(column(grid(), 0), QStringList({s("3"), s("2"), s("1")}));
+    QCOMPARE(promptLines().value(0), s("已删除行号【2】 存货编码【M6-25】 数量【1】（删除当前行）"));
+    QCOMPARE(f->stagedRows().size(), 3);
+    QCOMPARE(QApplication::focusWidget(), scanField);
+
+    // F3 puts the keyboard into the search; Enter searches and gives it back.
+    QTest::keyClick(scanField, Qt::Key_F3);
+    auto* keyword = field("编辑框_查询库存关键字");
+    QCOMPARE(QApplication::focusWidget(), keyword);
+    QTest::keyClicks(keyword, s("DEMO"));
+    QTest::keyClick(keyword, Qt::Key_Return);
+    searched();
+    QVERIFY(stockGrid().rowCount() > 0);
+    QCOMPARE(QApplication::focusWidget(), scanField);
+
+    // F12 shows, F12 again writes; the voucher ends the issue.
+    QTest::keyClick(scanField, Qt::Key_F12);
+    readSummary();
+    QTest::keyClick(scanField, Qt::Key_F12);
+    QVERIFY2(promptLines().value(0).startsWith(s("材料出库生成完成")), qPrintable(promptLines().value(0)));
+    QCOMPARE(grid().rowCount(), 0);
+    for (const char* name : {"编辑框_存货编码", "编辑框_领料人", "编辑框_设备"})
+        QCOMPARE(text(name), QString());
+    QCOMPARE(f->scalar(s("select group_concat(cInvCode||'*'||iQuantity, ' ') from (select cInvCode, iQuantity from "
+                         "rdrecords11 where ID=(select max(ID) from rdrecord11) order by cast(irowno as integer))")),
+             s("QM-001*1 QD-PC8-01*1 QM-005*5"));
 }
 
 QTEST_MAIN(ScanWindowTest)

@@ -138,3 +138,45 @@ for dpi in 120 144; do
   shot "station-$percent"
   stop
 done
+
+# The station at 100 % on the counters' small screens (a desktop of each
+# size of its own), with a device whose name has 12 characters and the
+# codes a clerk checks a line by: QD-PC8-01, and QM-005 ("RVV 3*1.5mm²") on
+# top. The start window opens with the keyboard on 在线模式: Enter opens the
+# station.
+for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+  "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+done
+sqlite3 "$WINEPREFIX/drive_c/quillmark-erp/UFDATA_001_2021.db" \
+  "insert or ignore into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (24, 'CNC-12B', '数控激光切割机床十二号机', '机加线')"
+big_display="$DISPLAY"
+for size in 1280x720 1366x768; do
+  stop
+  exec 5>"$work/display-$size"
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  small=$!
+  pids+=($small)
+  for _ in $(seq 50); do [ -s "$work/display-$size" ] && break; sleep 0.1; done
+  exec 5>&-
+  export DISPLAY=":$(head -n1 "$work/display-$size")"
+  start "station-$size"
+  win="$(timeout 120 xdotool search --sync --onlyvisible --name '^Quillmark$' | head -n1)"
+  sleep 4
+  [ -n "$win" ] && xdotool windowfocus --sync "$win" >/dev/null 2>&1
+  xdotool key Return
+  station="$(timeout 30 xdotool search --sync --onlyvisible --name '^在线扫码出库$' | head -n1)"
+  if [ -n "$station" ]; then
+    xdotool windowfocus --sync "$station" >/dev/null 2>&1
+    sleep 2
+    for code in R10001 SCNC-12B QM-001 M6-25 QD-PC8-01 QM-005; do
+      xdotool type --delay 30 "$code"; xdotool key Return; sleep 1
+    done
+    sleep 2
+  else
+    echo "the station did not open at $size" >&2
+  fi
+  shot "station-$size"
+  stop
+  kill "$small" 2>/dev/null
+  export DISPLAY="$big_display"
+done
