@@ -41,8 +41,9 @@ QString StationHold::clearHolderStatement()
 
 QString StationHold::writeHolderStatement(const Holder& holder)
 {
-    return QStringLiteral("insert into quillmark_station (host,since) values (N'") + sqltext::quoted(holder.host)
-        + QStringLiteral("',N'") + sqltext::quoted(holder.since) + QStringLiteral("')");
+    // since is an nvarchar column: the time as the station shows it, a text.
+    return QStringLiteral("insert into quillmark_station (host,since) values (") + sqltext::nvarchar(holder.host) + u','
+        + sqltext::nvarchar(holder.since) + u')';
 }
 
 // The whole hold is one batch, so that opening the station costs one round

@@ -248,7 +248,7 @@ bool ErpConnection::proveTable(const QString& table)
     ++m_roundTrips;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT OBJECT_ID(N'") + sqltext::quoted(table) + QStringLiteral("')");
+    const QString sql = QStringLiteral("SELECT OBJECT_ID(") + sqltext::nvarchar(table) + u')';
     if (!q.exec(m_sqlite ? sqlrewriter::toSqlite(sql) : sql))
         return fail(q.lastError().text());
     if (!q.next() || q.value(0).isNull())

@@ -66,10 +66,10 @@ TEST_F(MasterDataTest, ScannedPersonDeviceAndItemAreFound)
     EXPECT_EQ(testGate(connection).trace()[0],
               QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,bm.cDepCode as 部门编码,"
                              "ry.cPsn_NameEN as 领料线别  from hr_hi_person ry inner join department bm on "
-                             "ry.cDept_num=bm.cDepCode  and ry.JobNumber ='10001'"));
+                             "ry.cDept_num=bm.cDepCode  and ry.JobNumber =N'10001'"));
     EXPECT_EQ(testGate(connection).trace()[2],
               QStringLiteral("select top 1 cNo as 当前设备号,cx as 当前线别,cCardName as "
-                             "当前设备名称 from U8CUSTDEF_0001_E001 where cNo='sb001'"));
+                             "当前设备名称 from U8CUSTDEF_0001_E001 where cNo=N'sb001'"));
     EXPECT_EQ(testGate(connection).trace()[4],
               QStringLiteral("select top 1 inv.cInvCode as 存货编码, inv.cInvName as 存货名称,inv.cInvStd as "
                              "规格型号, dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as "
@@ -122,7 +122,7 @@ TEST_F(MasterDataTest, StockOnHandIsTheSumOverBatchesAsText)
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("02|五金仓"), item), QStringLiteral("12.5"));
     EXPECT_EQ(testGate(connection).trace().last(),
               QStringLiteral("select sum(iQuantity ) as 现存量 from CurrentStock where "
-                             "cwhcode='02' and cInvCode='QM-001' group by cInvCode"));
+                             "cwhcode=N'02' and cInvCode=N'QM-001' group by cInvCode"));
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("02"), item), QStringLiteral("12.5"));
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("05|备品备件仓"), item), QStringLiteral("0")); // a 0 row
     EXPECT_EQ(masterdata::stockOnHand(records, QStringLiteral("04|成品仓"), item), QStringLiteral("0")); // no row
@@ -143,7 +143,7 @@ TEST_F(MasterDataTest, DepartmentCodeOfAHandler)
 {
     EXPECT_EQ(masterdata::departmentCode(records, QStringLiteral("0001")), QStringLiteral("03"));
     EXPECT_EQ(testGate(connection).trace().last(),
-              QStringLiteral("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num='0001'"));
+              QStringLiteral("select  cdept_num as 部门编码 from hr_hi_person  where cpsn_num=N'0001'"));
     EXPECT_EQ(masterdata::departmentCode(records, QStringLiteral("nobody")), QString());
     RecordSet unbound;
     EXPECT_EQ(masterdata::departmentCode(unbound, QStringLiteral("0001")), QString());
@@ -161,8 +161,8 @@ TEST_F(MasterDataTest, KeywordSearchListsEndDatedItemsToo)
               QStringLiteral("select * from ( select inv.cInvCode as 存货编码,inv.cInvName as 存货名称,inv.cInvStd as "
                              "规格型号,dw.cComUnitName as 单位,inv.cPosition  as 货位编码,inv.cInvDefine3 as 货位名称 "
                              "from inventory inv  inner join ComputationUnit dw on dw.cComunitCode=inv.cComUnitCode  "
-                             "left join Position hw on  inv.cPosition=hw.cPosCode ) fteee where isnull(存货编码,'') + "
-                             "isnull(存货名称,'') + isnull(规格型号 ,'') like '%轴承%'"));
+                             "left join Position hw on  inv.cPosition=hw.cPosCode ) fteee where isnull(存货编码,N'') + "
+                             "isnull(存货名称,N'') + isnull(规格型号 ,N'') like N'%轴承%' ESCAPE '\\'"));
 
     // Words in order across code, name and model (规格型号).
     ASSERT_TRUE(perstatement::searchInventory(records, QStringLiteral("QM%演示%DEMO"), items));
@@ -212,7 +212,7 @@ TEST_F(MasterDataTest, QuotesAndSqlInScannedCodesAndKeywordsAlterNothing)
               QStringLiteral("select top 1 ry.cPsn_Name as 领料人,bm.cDepName as 部门名称,"
                              "bm.cDepCode as 部门编码,ry.cPsn_NameEN as 领料线别  from "
                              "hr_hi_person ry inner join department bm on "
-                             "ry.cDept_num=bm.cDepCode  and ry.JobNumber =''''"));
+                             "ry.cDept_num=bm.cDepCode  and ry.JobNumber =N''''"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from inventory")), itemRows);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from hr_hi_person")), peopleRows);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CurrentStock")), stockRows);
