@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace commandsheet {
 namespace {
 
@@ -55,7 +57,7 @@ bool draw(QPagedPaintDevice& device)
     if (!painter.begin(&device))
         return false;
     const double perMm = device.logicalDpiX() / 25.4;
-    const auto mm = [perMm](double v) { return int(v * perMm + 0.5); };
+    const auto mm = [perMm](double v) { return int(std::lround(v * perMm)); };
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const int left = page.left() + mm(kMarginMm);
     const int width = page.width() - 2 * mm(kMarginMm);

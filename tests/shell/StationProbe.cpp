@@ -44,10 +44,15 @@ int main(int argc, char* argv[])
     StartWindow window(workstation);
     window.onCreated();
     QTimer watch;
-    QTimer::singleShot(0, &window, [&] {
+    // Polled until the scanning window is the modal one: it opens after
+    // database calls, during which the event loop may run a timer posted
+    // before the click.
+    QTimer opening;
+    QObject::connect(&opening, &QTimer::timeout, &window, [&] {
         QWidget* station = QApplication::activeModalWidget();
         if (!station || station->objectName() != QStringLiteral("窗口_在线扫码出库"))
             return;
+        opening.stop();
         report(QStringLiteral("opened ") + window.stationHold().holder().since);
         QObject::connect(&watch, &QTimer::timeout, station, [station, dataDirectory] {
             if (QFile::exists(QDir(dataDirectory).filePath(QStringLiteral("close"))))
@@ -55,6 +60,7 @@ int main(int argc, char* argv[])
         });
         watch.start(20);
     });
+    opening.start(10);
     window.findChild<QPushButton*>(QStringLiteral("按钮_在线模式"))->click();
     report(QStringLiteral("closed"));
     return 0;

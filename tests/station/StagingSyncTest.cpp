@@ -283,15 +283,17 @@ void StagingSyncTest::lockedDatabaseChangesNothingAndSaysSo()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other program"));
 
-    // Nothing changed: the grid, the collector, the device, the last item.
+    // Nothing changed: the grid, the collector, the device. The item panel
+    // shows the last scan's item, and a deletion (even one refused) was the
+    // last thing done: it is empty.
     QCOMPARE(gridRows(), before);
     const StationFields& now = station->fields();
     QCOMPARE(now.领料人, fieldsBefore.领料人);
     QCOMPARE(now.领料部门, fieldsBefore.领料部门);
     QCOMPARE(now.设备, fieldsBefore.设备);
     QCOMPARE(now.设备名称, fieldsBefore.设备名称);
-    QCOMPARE(now.存货编码, fieldsBefore.存货编码);
-    QCOMPARE(now.现存量, fieldsBefore.现存量);
+    QVERIFY(!fieldsBefore.存货编码.isEmpty());
+    QVERIFY(now.存货编码.isEmpty());
     QVERIFY2(prompts[0].startsWith(s("删除未能保存到缓存表（无法开始事务：")), qPrintable(prompts[0]));
     QVERIFY2(prompts[0].endsWith(s("出库明细已恢复为删除前的 3 行！！")), qPrintable(prompts[0]));
     const QString unread = s("读取U8数据失败（另一台电脑正在写入，请稍后重试），条码【%1】 未处理，请重新扫码！！");
@@ -330,7 +332,10 @@ void StagingSyncTest::unreadableStockIsNotStockZero()
     QSignalSpy field(station.get(), &ScanStation::scanFieldChanged);
     station->handleScan(s("QM-001"));
     QCOMPARE(gridRows(), before);
-    QCOMPARE(station->fields().存货编码, item);
+    // The item panel is cleared with the refusal: it shows no item that was
+    // not added.
+    QVERIFY(!item.isEmpty());
+    QVERIFY(station->fields().存货编码.isEmpty());
     QVERIFY(!field.isEmpty());
     QCOMPARE(field.last().first().toString(), QString()); // the scan field is emptied
     QCOMPARE(promptLines().first(),
@@ -414,7 +419,9 @@ void StagingSyncTest::unsavedLinesAreStagedByTheNextWrite()
         QCOMPARE(f->stagedRows().size(), 2);
         if (byDeletion) {
             station->deleteCurrentLine(3);
-            QCOMPARE(promptLines().first(), s("之前未能保存的出库明细已随删除保存到缓存表！！"));
+            // The deletion says what it removed, after the lines saved with it.
+            QCOMPARE(promptLines().first(), s("已删除行号【1】 存货编码【QM-001】 数量【1】（删除当前行）"));
+            QCOMPARE(promptLines().at(1), s("之前未能保存的出库明细已随删除保存到缓存表！！"));
         } else {
             editQuantity(1, s("2.5")); // the unsaved QM-005
             QCOMPARE(promptLines().first(), s("之前未能保存的 2 行出库明细已保存到缓存表！！"));

@@ -91,7 +91,18 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
         }
         return rows;
     };
-    const auto held = [&] { return lineRows(station.issue().lines()); };
+    // The grid shows a line's time as "12-13 08:05" (the whole time is in
+    // its tooltip): the issue's lines are compared in that form.
+    const auto held = [&] {
+        QStringList rows = lineRows(station.issue().lines());
+        for (QString& row : rows) {
+            QStringList cells = row.split(u'|');
+            if (cells.last().size() >= 16)
+                cells.last() = cells.last().mid(5, 11);
+            row = cells.join(u'|');
+        }
+        return rows;
+    };
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     for (const char* code : {"R10001", "QM-001", "M6-25", "QD-PC8-01", "QM-005", "QM-001"})
         station.handleScan(s(code));
@@ -132,7 +143,7 @@ TEST(StationLineModel, FollowsTheIssueThroughEveryChange)
     station.handleScan(s("QM-001"));
     EXPECT_FALSE(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().italic());
     EXPECT_EQ(shown(), held());
-    EXPECT_EQ(f.stagedRows(), held());
+    EXPECT_EQ(f.stagedRows(), lineRows(station.issue().lines()));
 }
 
 } // namespace
