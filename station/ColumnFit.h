@@ -1,7 +1,7 @@
 #pragma once
 // How a grid's width is shared among its columns. A column that must be
 // read whole (a code, a number, a time) gets the width of its widest text;
-// the columns that may be cut short (names, specifications, people) share
+// the columns that may be cut short (names, models, people) share
 // what is left, each never narrower than its caption, and are cut (with
 // "…") before any whole column is. Pure arithmetic on widths in pixels, so
 // that it is tested without a display.

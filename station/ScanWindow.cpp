@@ -535,7 +535,7 @@ void ScanWindow::measureColumns(QTableView* grid, QVector<int>& widths, bool all
 void ScanWindow::fitColumns()
 {
     // The codes, numbers and times are read whole: their columns are as
-    // wide as their widest text. Names, specifications and people share
+    // wide as their widest text. Names, models and people share
     // the rest of the width, each at least as wide as its caption, and are
     // cut ("…", the whole text in the tooltip) before anything else is.
     const auto fit = [](QTableView* grid, const QVector<int>& design, const QVector<int>& texts, bool (*whole)(int)) {

@@ -42,7 +42,7 @@ public:
     // that may be cut gets beyond its text.
     static const QVector<int> kWidths;
     // Whether the column's texts are read whole (codes, numbers, the time):
-    // never cut short; names, specifications and people may be.
+    // never cut short; names, models and people may be.
     static bool isWhole(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;

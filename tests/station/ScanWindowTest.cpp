@@ -1396,7 +1396,7 @@ void ScanWindowTest::nothingIsCutOff()
     QFETCH(QSize, room);
     QVERIFY2(w->minimumSizeHint().width() <= room.width() && w->minimumSizeHint().height() <= room.height(),
              qPrintable(QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
-    // A device with a name of 12 characters, and QM-005's specification
+    // A device with a name of 12 characters, and QM-005's model
     // "RVV 3*1.5mm²".
     QVERIFY(f->exec({s("insert into U8CUSTDEF_0001_E001 (ID, cNo, cCardName, cx) values (24, 'CNC-12B', "
                        "'数控激光切割机床十二号机', '机加线')")}));
@@ -1499,7 +1499,7 @@ void ScanWindowTest::nothingIsCutOff()
     QVERIFY(success.begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
 
     // The panels show their codes and names whole; and so does the grid
-    // the specification of the newest line, where there is room.
+    // the model of the newest line, where there is room.
     scan(s("QM-005"));
     QCOMPARE(text("编辑框_规格型号"), s("RVV 3*1.5mm²"));
     QCOMPARE(grid().text(0, detailcolumn::Model), s("RVV 3*1.5mm²"));
