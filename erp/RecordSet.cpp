@@ -136,6 +136,9 @@ bool RecordSet::open(const QString& sql, Decimals decimals)
     m_connection->countRoundTrip();
     bool ok = false;
     m_connection->onEngine([&] { ok = run(text, decimals); });
+    // A read that ended by an exception says why, as a driver's failure does.
+    if (!ok && m_lastError.isEmpty())
+        m_lastError = m_connection->lastError();
     return ok;
 }
 
